@@ -1,0 +1,16 @@
+// Entry point of the panel. It takes no notice of its command line.
+#include "ui/win32/win.h"
+
+#include "app/startup.h"
+#include "platform/win32_platform.h"
+#include "ui/win32/host.h"
+
+#ifndef QUIL_WEB_ADDRESS
+#error "QUIL_WEB_ADDRESS comes from the build"
+#endif
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    platform::Win32Platform platform;
+    ui::win32::Win32Host host(instance);
+    return app::RunPanel(platform, host, QUIL_WEB_ADDRESS);
+}

@@ -1,0 +1,49 @@
+// Every call the program makes outside itself: the plugin library, the player, the registry,
+// the shell and the single-instance mutex. The program uses the Win32 implementation; the
+// host tests use a recording fake. No Windows headers here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "layout/record.h"
+
+namespace platform {
+
+using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
+
+struct MutexResult {
+    Handle handle = 0;
+    bool alreadyExisted = false;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The plugin library's two exports.
+    virtual uint32_t LoadRegistry(layout::RecordHeader& header) = 0;
+    virtual void SaveRegistry(layout::RecordHeader& header, uint32_t port) = 0;
+    // The C runtime heap that the plugin library allocates from.
+    virtual void* AllocateBlock(std::size_t bytes) = 0;
+    virtual void FreeBlock(void* block) = 0;
+
+    // The player's window and its notification.
+    virtual Handle FindWindowByClass(const char* className) = 0;
+    virtual unsigned RegisterMessage(const char* name) = 0;
+    virtual void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+
+    // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
+    // writes its default value as REG_SZ. Failures are silent.
+    virtual void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) = 0;
+    virtual std::string ExecutablePath() = 0;
+
+    // Opens a web address in the user's browser, with no window of its own; failures are silent.
+    virtual void OpenWebAddress(const std::string& address) = 0;
+
+    virtual MutexResult CreateNamedMutex(const char* name) = 0;
+    virtual void CloseHandle(Handle handle) = 0;
+};
+
+}  // namespace platform

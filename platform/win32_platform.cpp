@@ -1,0 +1,69 @@
+#include "platform/win32_platform.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+
+#include "plugin/quil_plugin.h"
+#include "ui/win32/handle.h"
+
+namespace platform {
+
+// Bound at load time through the import library: without the plugin library the panel
+// does not start.
+uint32_t Win32Platform::LoadRegistry(layout::RecordHeader& header) { return QUIL_LoadRegistry(&header); }
+
+void Win32Platform::SaveRegistry(layout::RecordHeader& header, uint32_t port) { QUIL_SaveRegistry(&header, port); }
+
+// The plugin library shares this C runtime heap.
+void* Win32Platform::AllocateBlock(std::size_t bytes) { return std::malloc(bytes); }
+
+void Win32Platform::FreeBlock(void* block) { std::free(block); }
+
+Handle Win32Platform::FindWindowByClass(const char* className) {
+    return reinterpret_cast<Handle>(FindWindowA(className, nullptr));
+}
+
+unsigned Win32Platform::RegisterMessage(const char* name) { return RegisterWindowMessageA(name); }
+
+void Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    SendMessageA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return;
+    ui::win32::UniqueKey opened(raw);
+    RegSetValueA(opened.get(), "", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+std::string Win32Platform::ExecutablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The shell's open verb on a full web address: no console window, and nothing to
+// report when no browser answers.
+void Win32Platform::OpenWebAddress(const std::string& address) {
+    const std::string url = "http://" + address;
+    ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+MutexResult Win32Platform::CreateNamedMutex(const char* name) {
+    HANDLE h = CreateMutexA(nullptr, FALSE, name);
+    const bool existed = h && GetLastError() == ERROR_ALREADY_EXISTS;
+    return {reinterpret_cast<Handle>(h), existed};
+}
+
+void Win32Platform::CloseHandle(Handle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+}  // namespace platform

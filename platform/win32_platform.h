@@ -1,0 +1,24 @@
+// The Win32 side of the platform seam.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class Win32Platform : public Platform {
+public:
+    uint32_t LoadRegistry(layout::RecordHeader& header) override;
+    void SaveRegistry(layout::RecordHeader& header, uint32_t port) override;
+    void* AllocateBlock(std::size_t bytes) override;
+    void FreeBlock(void* block) override;
+    Handle FindWindowByClass(const char* className) override;
+    unsigned RegisterMessage(const char* name) override;
+    void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override;
+    std::string ExecutablePath() override;
+    void OpenWebAddress(const std::string& address) override;
+    MutexResult CreateNamedMutex(const char* name) override;
+    void CloseHandle(Handle handle) override;
+};
+
+}  // namespace platform

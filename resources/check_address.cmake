@@ -1,0 +1,8 @@
+if(NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "${FILE} is missing: redraw the artwork (resources/draw_artwork.py)")
+endif()
+file(READ "${FILE}" drawn)
+string(STRIP "${drawn}" drawn)
+if(NOT drawn STREQUAL ADDRESS)
+  message(FATAL_ERROR "The splash shows '${drawn}' but the build opens '${ADDRESS}': redraw the artwork with that address")
+endif()

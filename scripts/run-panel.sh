@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Windows program and opens the panel under Wine. Without a display it runs on a
+# virtual one, leaves a screenshot in build/screenshots/panel.png and closes the panel again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh win32 >/dev/null
+bin="$PWD/build/win32/bin"
+work="$PWD/build/run"
+mkdir -p build/screenshots
+source scripts/wine-env.sh
+had_display="${DISPLAY:-}"
+trap stop_wine_env EXIT
+start_wine_env "$work"
+if [ -n "$had_display" ] && [ "${QUIL_FORCE_XVFB:-0}" != 1 ]; then
+  wine "$bin/QuilConfig.exe"
+else
+  timeout 120 wine "$bin/quil_e2e.exe" --screenshot 'Z:\tmp\quil-panel.bmp'
+  convert /tmp/quil-panel.bmp build/screenshots/panel.png
+  rm -f /tmp/quil-panel.bmp
+  echo "screenshot: build/screenshots/panel.png"
+fi

@@ -1,0 +1,531 @@
+#include "tests/e2e/driver/e2e.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "plugin/quil_plugin.h"
+#include "plugin/store_format.h"
+
+namespace e2e {
+
+namespace {
+int g_failures = 0;
+std::string g_current;
+}  // namespace
+
+std::vector<TestCase>& Registry() {
+    static std::vector<TestCase> tests;
+    return tests;
+}
+
+void Fail(const char* file, int line, const std::string& what) {
+    ++g_failures;
+    std::printf("    FAIL %s:%d: %s\n", file, line, what.c_str());
+    std::fflush(stdout);
+}
+
+void Note(const std::string& text) {
+    std::printf("    # %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, DWORD stepMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (pred()) return true;
+        if (GetTickCount() - start >= timeoutMs) return pred();
+        ::Sleep(stepMs);
+    }
+}
+
+
+void Pause(DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        ::Sleep(10);
+    }
+}
+
+// ---- Paths and registry
+
+std::string BinDir() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n);
+    return s.substr(0, s.find_last_of("\\/"));
+}
+
+std::string PanelPath() { return BinDir() + "\\QuilConfig.exe"; }
+
+bool CreatePathKey(const char* otherValueName) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    RegDeleteValueA(key, "");
+    if (otherValueName) {
+        const char data[] = "keep me";
+        RegSetValueExA(key, otherValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), sizeof data);
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+void DeletePathKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPathKey); }
+
+bool PathKeyExists() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+static bool ReadValue(const char* name, std::string& value, DWORD& type) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    char buf[2048];
+    DWORD size = sizeof buf;
+    const LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS) return false;
+    value.assign(buf, size && buf[size - 1] == '\0' ? size - 1 : size);
+    return true;
+}
+
+bool ReadPathKeyDefault(std::string& value, DWORD& type) { return ReadValue("", value, type); }
+
+bool ReadPathKeyValue(const char* name, std::string& value) {
+    DWORD type;
+    return ReadValue(name, value, type);
+}
+
+// ---- Stored layout
+
+Stored LoadStored() {
+    Stored s;
+    layout::RecordHeader header{0, nullptr};
+    s.port = QUIL_LoadRegistry(&header);
+    s.pageCount = header.pageCount;
+    if (header.pages) {
+        const int n = header.pageCount >= 2 ? 2 : (header.pageCount == 1 ? 1 : 0);
+        for (int i = 0; i < n; ++i) s.pages[i] = header.pages[i];
+        std::free(header.pages);
+    }
+    return s;
+}
+
+void SaveStored(int32_t pageCount, const layout::PageEntry& p1, const layout::PageEntry& p2, uint32_t port) {
+    auto* block = static_cast<layout::PageEntry*>(std::calloc(1, layout::kPageBlockBytes));
+    block[0] = p1;
+    block[1] = p2;
+    layout::RecordHeader header{pageCount, block};
+    QUIL_SaveRegistry(&header, port);
+    std::free(block);
+}
+
+void ClearStored() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, quil_store::kValueName);
+    RegCloseKey(key);
+}
+
+// ---- Windows of a process
+
+namespace {
+struct EnumData {
+    DWORD pid;
+    const char* cls;
+    bool visibleOnly;
+    std::vector<HWND>* out;
+};
+BOOL CALLBACK EnumTop(HWND hwnd, LPARAM lp) {
+    auto* d = reinterpret_cast<EnumData*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != d->pid) return TRUE;
+    if (d->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
+    if (d->cls && ClassOf(hwnd) != d->cls) return TRUE;
+    d->out->push_back(hwnd);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> TopWindows(DWORD pid, const char* className, bool visibleOnly) {
+    std::vector<HWND> out;
+    EnumData d{pid, className, visibleOnly, &out};
+    EnumWindows(&EnumTop, reinterpret_cast<LPARAM>(&d));
+    return out;
+}
+
+HWND WaitTopWindow(DWORD pid, const char* className, DWORD timeoutMs, const char* caption) {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND h : TopWindows(pid, className)) {
+                if (!caption || Text(h) == caption) {
+                    found = h;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+std::string Text(HWND hwnd) {
+    char buf[1024];
+    const LRESULT n = SendMessageA(hwnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf));
+    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+std::string ClassOf(HWND hwnd) {
+    char buf[256];
+    const int n = GetClassNameA(hwnd, buf, sizeof buf);
+    return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+HWND ChildAt(HWND top, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(top, &p);
+    HWND current = top;
+    for (;;) {
+        POINT local = p;
+        ScreenToClient(current, &local);
+        HWND child = ChildWindowFromPointEx(current, local, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == current) return current;
+        current = child;
+    }
+}
+
+bool Checked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// ---- Panel
+
+Panel::~Panel() { Kill(); }
+
+bool Panel::Start(const std::string& exe) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::string cmd = "\"" + exe + "\"";
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) return false;
+    return true;
+}
+
+bool Panel::Running() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+HWND Panel::WaitReady(DWORD timeoutMs) {
+    main_ = WaitTopWindow(pi_.dwProcessId, "Tfvarlo", timeoutMs);
+    if (!main_) return nullptr;
+    // The splash comes right after the window and stays three seconds.
+    WaitTopWindow(pi_.dwProcessId, "TFormAbout", 3000);
+    WaitFor([&] { return TopWindows(pi_.dwProcessId, "TFormAbout").empty() && IsWindowEnabled(main_); }, 10000);
+    Pause(200);
+    return main_;
+}
+
+bool Panel::WaitExit(DWORD timeoutMs, DWORD& exitCode) {
+    if (!pi_.hProcess) return false;
+    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;
+    GetExitCodeProcess(pi_.hProcess, &exitCode);
+    return true;
+}
+
+void Panel::Kill() {
+    if (pi_.hProcess) {
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(pi_.hProcess, 99);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    pi_ = {};
+    main_ = nullptr;
+}
+
+// ---- Input
+
+namespace {
+void SendMouse(DWORD flags, int sx, int sy) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = MulDiv(sx, 65535, w - 1);
+    in.mi.dy = MulDiv(sy, 65535, h - 1);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+bool MoveScreen(int sx, int sy) {
+    SendMouse(0, sx, sy);
+    return WaitFor(
+        [&] {
+            POINT p;
+            GetCursorPos(&p);
+            return p.x == sx && p.y == sy;
+        },
+        1000, 10);
+}
+POINT ToScreen(HWND top, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(top, &p);
+    return p;
+}
+}  // namespace
+
+void BringToFront(HWND hwnd) {
+    HWND popup = GetLastActivePopup(hwnd);
+    HWND target = popup ? popup : hwnd;
+    SetForegroundWindow(target);
+    WaitFor([&] { return GetForegroundWindow() == target; }, 1000);
+}
+
+bool MoveTo(HWND top, int x, int y) {
+    POINT p = ToScreen(top, x, y);
+    return MoveScreen(p.x, p.y);
+}
+
+static void ClickScreen(int sx, int sy, DWORD down, DWORD up) {
+    MoveScreen(sx, sy);
+    Sleep(30);
+    SendMouse(down, sx, sy);
+    Sleep(30);
+    SendMouse(up, sx, sy);
+    Sleep(60);
+}
+
+void Click(HWND top, int x, int y) {
+    POINT p = ToScreen(top, x, y);
+    ClickScreen(p.x, p.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+void RightClick(HWND top, int x, int y) {
+    POINT p = ToScreen(top, x, y);
+    ClickScreen(p.x, p.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+}
+
+void MouseDown(HWND top, int x, int y) {
+    POINT p = ToScreen(top, x, y);
+    MoveScreen(p.x, p.y);
+    Sleep(30);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, p.x, p.y);
+    Sleep(60);
+}
+
+void MouseUpAt(HWND top, int x, int y) {
+    POINT p = ToScreen(top, x, y);
+    MoveScreen(p.x, p.y);
+    Sleep(30);
+    SendMouse(MOUSEEVENTF_LEFTUP, p.x, p.y);
+    Sleep(60);
+}
+
+static void SendKey(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void Key(WORD vk, bool alt) {
+    if (alt) SendKey(VK_MENU, false);
+    SendKey(vk, false);
+    SendKey(vk, true);
+    if (alt) SendKey(VK_MENU, true);
+    Sleep(60);
+}
+
+void TypeText(const std::string& text) {
+    for (char c : text) {
+        const SHORT scan = VkKeyScanA(c);
+        const WORD vk = LOBYTE(scan);
+        const bool shift = (HIBYTE(scan) & 1) != 0;
+        if (shift) SendKey(VK_SHIFT, false);
+        SendKey(vk, false);
+        SendKey(vk, true);
+        if (shift) SendKey(VK_SHIFT, true);
+        Sleep(40);
+    }
+    Sleep(60);
+}
+
+// ---- Message boxes
+
+Box WaitBox(DWORD pid, DWORD timeoutMs) {
+    Box box;
+    box.hwnd = WaitTopWindow(pid, "#32770", timeoutMs);
+    if (!box.hwnd) return box;
+    Pause(100);
+    box.caption = Text(box.hwnd);
+    if (HWND t = GetDlgItem(box.hwnd, 0xFFFF)) box.text = Text(t);
+    if (HWND icon = GetDlgItem(box.hwnd, 1088)) box.hasIcon = SendMessageA(icon, STM_GETICON, 0, 0) != 0;
+    return box;
+}
+
+bool BoxGone(DWORD pid, DWORD timeoutMs) {
+    return WaitFor([&] { return TopWindows(pid, "#32770").empty(); }, timeoutMs);
+}
+
+void DismissBox(const Box& box) {
+    HWND ok = GetDlgItem(box.hwnd, IDOK);
+    if (!ok) ok = GetDlgItem(box.hwnd, IDCANCEL);
+    RECT r;
+    GetWindowRect(ok, &r);
+    BringToFront(box.hwnd);
+    ClickScreen((r.left + r.right) / 2, (r.top + r.bottom) / 2, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+// ---- Pixels
+
+Pixels Grab(HWND top, const RECT& rc) {
+    Pixels px;
+    POINT o{rc.left, rc.top};
+    ClientToScreen(top, &o);
+    px.width = rc.right - rc.left;
+    px.height = rc.bottom - rc.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = px.width;
+    bi.bmiHeader.biHeight = -px.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, px.width, px.height, screen, o.x, o.y, SRCCOPY);
+    GdiFlush();
+    px.data.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + px.width * px.height);
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+bool SaveScreenBmp(const std::string& path) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HWND desktop = GetDesktopWindow();
+    RECT all{0, 0, w, h};
+    POINT zero{0, 0};
+    ScreenToClient(desktop, &zero);
+    Pixels px = Grab(desktop, RECT{zero.x, zero.y, zero.x + w, zero.y + h});
+    (void)all;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof ih;
+    ih.biWidth = px.width;
+    ih.biHeight = -px.height;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof ih;
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.data.size() * 4);
+    std::fwrite(&fh, sizeof fh, 1, f);
+    std::fwrite(&ih, sizeof ih, 1, f);
+    std::fwrite(px.data.data(), 4, px.data.size(), f);
+    std::fclose(f);
+    return true;
+}
+
+// ---- Fake player
+
+FakePlayer::FakePlayer() {
+    InitializeCriticalSection(&lock_);
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, &FakePlayer::ThreadMain, this, 0, &threadId_);
+    WaitForSingleObject(ready_, 5000);
+}
+
+FakePlayer::~FakePlayer() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, 5000);
+    CloseHandle(thread_);
+    CloseHandle(ready_);
+    DeleteCriticalSection(&lock_);
+}
+
+std::vector<FakePlayer::Received> FakePlayer::Messages() const {
+    EnterCriticalSection(&lock_);
+    auto copy = received_;
+    LeaveCriticalSection(&lock_);
+    return copy;
+}
+
+LRESULT CALLBACK FakePlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<FakePlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self && msg == self->message_) {
+        const bool boxUp = self->panelPid_ && !TopWindows(self->panelPid_, "#32770", false).empty();
+        EnterCriticalSection(&self->lock_);
+        self->received_.push_back({wParam, lParam, boxUp});
+        LeaveCriticalSection(&self->lock_);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+DWORD WINAPI FakePlayer::ThreadMain(void* p) {
+    auto* self = static_cast<FakePlayer*>(p);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &FakePlayer::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Winamp v1.x";
+    RegisterClassA(&wc);
+    self->message_ = RegisterWindowMessageA("QUIL_Config");
+    HWND hwnd = CreateWindowExA(0, "Winamp v1.x", "Player", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetEvent(self->ready_);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    DestroyWindow(hwnd);
+    UnregisterClassA("Winamp v1.x", wc.hInstance);
+    return 0;
+}
+
+}  // namespace e2e
+
+// Runs every test, or those whose names contain an argument.
+int main(int argc, char** argv) {
+    // --screenshot FILE: open the panel as a user would, photograph the screen, close it.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
+        e2e::Panel panel;
+        if (!panel.Start()) return 2;
+        HWND main = panel.WaitReady();
+        if (!main) return 3;
+        e2e::BringToFront(main);
+        e2e::Pause(500);
+        const bool saved = e2e::SaveScreenBmp(argv[2]);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (!panel.WaitExit(10000, code)) panel.Kill();
+        return saved ? 0 : 4;
+    }
+    int ran = 0, failed = 0;
+    for (const auto& t : e2e::Registry()) {
+        bool selected = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            if (std::strstr(t.name, argv[i])) selected = true;
+        if (!selected) continue;
+        ++ran;
+        const int before = e2e::g_failures;
+        std::printf("--- %s\n", t.name);
+        std::fflush(stdout);
+        const DWORD start = GetTickCount();
+        t.fn();
+        const bool ok = e2e::g_failures == before;
+        if (!ok) ++failed;
+        std::printf("%s %s (%lu ms)\n", ok ? "ok" : "not ok", t.name, static_cast<unsigned long>(GetTickCount() - start));
+        std::fflush(stdout);
+    }
+    std::printf("%d of %d end-to-end tests passed\n", ran - failed, ran);
+    return failed == 0 && ran > 0 ? 0 : 1;
+}

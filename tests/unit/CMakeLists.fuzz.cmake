@@ -1,0 +1,6 @@
+# Random records through the layout conversions, under the host build's sanitizers.
+# Included from tests/unit/CMakeLists.txt.
+add_executable(fuzz_layout ${CMAKE_CURRENT_LIST_DIR}/fuzz_layout.cpp)
+target_link_libraries(fuzz_layout PRIVATE quil_layout)
+add_test(NAME fuzz_layout COMMAND fuzz_layout --seconds 20 --iterations 20000000)
+set_tests_properties(fuzz_layout PROPERTIES TIMEOUT 120)

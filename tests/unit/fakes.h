@@ -1,0 +1,207 @@
+// Test doubles: a platform that records every outside call, and a host that records
+// message boxes and plays the user inside modal runs.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "ui/model.h"
+
+namespace testing_support {
+
+// One ordered list of what happened, shared by the fakes, so tests can check sequence.
+using EventLog = std::vector<std::string>;
+
+class FakePlatform : public platform::Platform {
+public:
+    explicit FakePlatform(EventLog* log = nullptr) : log_(log) {}
+    ~FakePlatform() override {
+        for (void* p : outstanding) std::free(p);
+    }
+
+    // Plugin library. `load` plays the library; by default nothing is stored.
+    std::function<uint32_t(layout::RecordHeader&)> load;
+    struct Saved {
+        int32_t pageCount;
+        layout::PageEntry pages[2];
+        uint32_t port;
+        bool blockWasNull;
+    };
+    std::vector<Saved> saves;
+    int loadCalls = 0;
+
+    uint32_t LoadRegistry(layout::RecordHeader& header) override {
+        ++loadCalls;
+        Log("LoadRegistry");
+        return load ? load(header) : 0;
+    }
+    void SaveRegistry(layout::RecordHeader& header, uint32_t port) override {
+        Log("SaveRegistry");
+        Saved s{header.pageCount, {}, port, header.pages == nullptr};
+        if (header.pages) std::memcpy(s.pages, header.pages, sizeof s.pages);
+        saves.push_back(s);
+    }
+    // A block the fake library hands over, from the same heap the panel frees into.
+    layout::PageEntry* HandOver(std::initializer_list<layout::PageEntry> entries) {
+        auto* block = static_cast<layout::PageEntry*>(AllocateBlock(layout::kPageBlockBytes));
+        std::memset(block, 0, layout::kPageBlockBytes);
+        int i = 0;
+        for (const auto& e : entries) block[i++] = e;
+        return block;
+    }
+    void* AllocateBlock(std::size_t bytes) override {
+        void* p = std::malloc(bytes);
+        outstanding.push_back(p);
+        ++allocations;
+        return p;
+    }
+    void FreeBlock(void* block) override {
+        Log("FreeBlock");
+        for (auto it = outstanding.begin(); it != outstanding.end(); ++it) {
+            if (*it == block) {
+                outstanding.erase(it);
+                std::free(block);
+                ++frees;
+                return;
+            }
+        }
+        throw std::logic_error("freed a block that was never allocated");
+    }
+    std::vector<void*> outstanding;
+    int allocations = 0;
+    int frees = 0;
+
+    // Player.
+    platform::Handle playerWindow = 0;
+    unsigned registeredMessage = 0xC0DE;
+    struct Sent {
+        platform::Handle window;
+        unsigned message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    std::vector<Sent> sent;
+    platform::Handle FindWindowByClass(const char* className) override {
+        Log(std::string("FindWindow ") + className);
+        return playerWindow;
+    }
+    unsigned RegisterMessage(const char* name) override {
+        Log(std::string("RegisterMessage ") + name);
+        return registeredMessage;
+    }
+    void SendMessageTo(platform::Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        Log("SendMessage");
+        sent.push_back({window, message, wParam, lParam});
+    }
+
+    // Registry and module path.
+    struct Written {
+        std::string key, value;
+    };
+    std::vector<Written> registryWrites;
+    std::string exePath = "C:\\Program Files\\Winamp\\Plugins\\QuilConfig.exe";
+    void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override {
+        Log("RegisterPath");
+        registryWrites.push_back({key, value});
+    }
+    std::string ExecutablePath() override { return exePath; }
+
+    // Shell.
+    std::vector<std::string> opened;
+    void OpenWebAddress(const std::string& address) override {
+        Log("Open " + address);
+        opened.push_back(address);
+    }
+
+    // Mutex.
+    platform::MutexResult mutex{0x44, false};
+    std::vector<std::string> mutexNames;
+    std::vector<platform::Handle> closedHandles;
+    platform::MutexResult CreateNamedMutex(const char* name) override {
+        mutexNames.emplace_back(name);
+        Log("CreateMutex");
+        return mutex;
+    }
+    void CloseHandle(platform::Handle handle) override {
+        Log("CloseHandle");
+        closedHandles.push_back(handle);
+    }
+
+private:
+    void Log(std::string s) {
+        if (log_) log_->push_back(std::move(s));
+    }
+    EventLog* log_;
+};
+
+class ScriptedHost : public ui::Host {
+public:
+    explicit ScriptedHost(EventLog* log = nullptr) : log_(log) {}
+
+    struct Box {
+        std::string text, caption;
+        unsigned style;
+    };
+    std::vector<Box> boxes;
+    std::vector<Box> exceptions;  // the standard exception box: text and title
+    std::vector<std::string> modalRuns;
+    std::vector<std::string> shown;
+    bool terminated = false;
+
+    // Each entry plays the user during one modal run; it must end the run.
+    using Script = std::function<void(ui::Form&)>;
+    std::deque<Script> modalScripts;
+    // Plays the user while the main loop runs.
+    Script onRun;
+    // Plays the user when a message box is up (it cannot change the answer: boxes have OK only).
+    std::function<void(const Box&)> onBox;
+
+    std::unique_ptr<ui::FormView> CreateView(ui::Form&) override { return nullptr; }
+    void Show(ui::Form& form) override {
+        shown.push_back(form.Name());
+        form.Shown();
+    }
+    void Hide(ui::Form& form) override { Log("Hide " + form.Name()); }
+    void RunModal(ui::Form& form) override {
+        Log("Modal " + form.Name());
+        modalRuns.push_back(form.Name());
+        if (modalScripts.empty()) throw std::logic_error("unexpected modal run of " + form.Name());
+        Script script = std::move(modalScripts.front());
+        modalScripts.pop_front();
+        form.Shown();
+        script(form);
+        if (form.ModalResult() == ui::mrNone) throw std::logic_error("modal run of " + form.Name() + " never ended");
+    }
+    int MessageBox(ui::Form*, const std::string& text, const std::string& caption, unsigned style) override {
+        Log("Box " + caption + ": " + text);
+        boxes.push_back({text, caption, style});
+        if (onBox) onBox(boxes.back());
+        return 1;
+    }
+    void ShowException(const std::string& message, const std::string& title) override {
+        Log("Exception " + message);
+        exceptions.push_back({message, title, ui::kMbIconError});
+    }
+    void Terminate() override {
+        Log("Terminate");
+        terminated = true;
+    }
+    void Run(ui::Form& mainForm) override {
+        mainForm.Show();
+        if (onRun) onRun(mainForm);
+    }
+
+private:
+    void Log(std::string s) {
+        if (log_) log_->push_back(std::move(s));
+    }
+    EventLog* log_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,202 @@
+// The control rules the window logic is written against, on a small form of its own.
+#include <gtest/gtest.h>
+
+#include "tests/unit/fakes.h"
+#include "ui/model.h"
+
+namespace {
+
+using namespace ui;
+using testing_support::ScriptedHost;
+
+constexpr ControlDesc kControls[] = {
+    {.name = "P1", .kind = Kind::Panel},
+    {.name = "A1", .kind = Kind::RadioButton, .parent = "P1", .onClick = "A1Click"},
+    {.name = "B1", .kind = Kind::RadioButton, .parent = "P1", .onClick = "B1Click"},
+    {.name = "P2", .kind = Kind::Panel},
+    {.name = "A2", .kind = Kind::RadioButton, .parent = "P2", .onClick = "A2Click"},
+    {.name = "B2", .kind = Kind::RadioButton, .parent = "P2"},
+    {.name = "Box", .kind = Kind::CheckBox, .flags = kChecked, .onClick = "BoxClick"},
+    {.name = "Delay", .kind = Kind::MaskEdit, .caption = "   ", .mask = "999;1; "},
+    {.name = "Port", .kind = Kind::MaskEdit, .caption = "0000", .mask = "aaaa;1; "},
+    {.name = "Combo", .kind = Kind::ComboBox, .caption = "LPT1", .items = "LPT1\nLPT2\nOther", .onChange = "ComboChange"},
+    {.name = "Over", .kind = Kind::Image, .flags = kHidden, .picture = "OVER"},
+    {.name = "Logo", .kind = Kind::Image},
+    {.name = "Ok", .kind = Kind::Button, .modalResult = mrOk, .onClick = "OkClick"},
+};
+
+constexpr FormDesc kDesc{.name = "TestForm",
+                         .className = "TTestForm",
+                         .caption = "Test",
+                         .clientWidth = 100,
+                         .clientHeight = 100,
+                         .border = BorderStyle::Single,
+                         .systemMenu = true,
+                         .stayOnTop = false,
+                         .position = Position::ScreenCenter,
+                         .color = clSilver,
+                         .fontName = "MS Sans Serif",
+                         .fontHeight = -11,
+                         .icon = nullptr,
+                         .controls = kControls};
+
+class TestForm : public Form {
+public:
+    explicit TestForm(Application& app) : Form(app, kDesc) {
+        for (const char* name : {"A1Click", "B1Click", "A2Click", "BoxClick", "ComboChange", "OkClick"}) {
+            std::string n = name;
+            RegisterHandler(n, NotifyEvent([this, n](Control*) {
+                                calls.push_back(n);
+                                if (n == "OkClick") modalResultInHandler = ModalResult();
+                            }));
+        }
+        BindEvents();
+    }
+    std::vector<std::string> calls;
+    int modalResultInHandler = -1;
+};
+
+struct Fixture : ::testing::Test {
+    ScriptedHost host;
+    Application app{host};
+    TestForm form{app};
+    RadioButton& R(const char* n) { return form.Get<RadioButton>(n); }
+};
+
+TEST_F(Fixture, CheckingARadioUnchecksOnlyItsOwnGroupThenRunsItsHandler) {
+    R("A2").SetChecked(true);
+    form.calls.clear();
+    // The handler sees the group already settled.
+    R("B1").OnClick = [&](Control*) {
+        form.calls.push_back("B1Click");
+        EXPECT_TRUE(R("B1").Checked());
+        EXPECT_FALSE(R("A1").Checked());
+    };
+    R("A1").SetChecked(true);
+    R("B1").SetChecked(true);
+    EXPECT_FALSE(R("A1").Checked());
+    EXPECT_TRUE(R("B1").Checked());
+    EXPECT_TRUE(R("A2").Checked()) << "other panels are other groups";
+    EXPECT_EQ(form.calls, (std::vector<std::string>{"A1Click", "B1Click"})) << "the unchecked one runs nothing";
+}
+
+TEST_F(Fixture, SettingACheckedRadioAgainOrUncheckingRunsNothing) {
+    R("A1").SetChecked(true);
+    form.calls.clear();
+    R("A1").SetChecked(true);
+    form.UserClick(R("A1"));
+    R("A1").SetChecked(false);
+    EXPECT_FALSE(R("A1").Checked());
+    EXPECT_TRUE(form.calls.empty());
+}
+
+TEST_F(Fixture, UserClicksOnDisabledControlsDoNothingButProgramCanStillSetThem) {
+    R("A1").SetEnabled(false);
+    form.UserClick(R("A1"));
+    EXPECT_FALSE(R("A1").Checked());
+    R("A1").SetChecked(true);
+    EXPECT_TRUE(R("A1").Checked());
+    EXPECT_EQ(form.calls, std::vector<std::string>{"A1Click"});
+    form.calls.clear();
+    R("A1").SetEnabled(true);
+    EXPECT_TRUE(form.calls.empty()) << "Enabled changes run nothing";
+}
+
+TEST_F(Fixture, CheckBoxRunsItsHandlerOnEveryChangeOnly) {
+    auto& box = form.Get<CheckBox>("Box");
+    box.SetChecked(true);  // already checked
+    EXPECT_TRUE(form.calls.empty());
+    box.SetChecked(false);
+    form.UserClick(box);
+    EXPECT_TRUE(box.Checked());
+    EXPECT_EQ(form.calls, (std::vector<std::string>{"BoxClick", "BoxClick"}));
+}
+
+TEST_F(Fixture, ComboRunsChangeOnlyForTheUserWithTextInPlace) {
+    auto& combo = form.Get<ComboBox>("Combo");
+    combo.SetText("Other");
+    combo.SetItemIndex(1);
+    EXPECT_TRUE(form.calls.empty());
+    EXPECT_EQ(combo.Text(), "LPT2");
+    std::string seen;
+    combo.OnChange = [&](Control*) { seen += combo.Text() + "|"; };
+    form.UserPick(combo, 2);
+    form.UserEdit(combo, "Oth");
+    EXPECT_EQ(seen, "Other|Oth|");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+struct MaskCase {
+    const char* control;
+    const char* set;
+    const char* reads;
+};
+
+class MaskText : public Fixture, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskText, ProgramTextIsPlacedFromTheFirstPlaceAndPadded) {
+    auto& edit = form.Get<MaskEdit>(GetParam().control);
+    edit.SetText(GetParam().set);
+    EXPECT_EQ(edit.Text(), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaskText,
+                         ::testing::Values(MaskCase{"Delay", "10", "10 "}, MaskCase{"Delay", "0", "0  "},
+                                           MaskCase{"Delay", "", "   "}, MaskCase{"Delay", "1000", "100"},
+                                           MaskCase{"Delay", "a5", " 5 "}, MaskCase{"Port", "3bc", "3bc "},
+                                           MaskCase{"Port", "02BC", "02BC"}, MaskCase{"Port", "3-8", "3 8 "}));
+
+TEST_F(Fixture, TypingOverwritesPlacesAndRefusesWhatTheMaskDoesNot) {
+    auto& delay = form.Get<MaskEdit>("Delay");
+    int caret = delay.TypeChar(0, 3, '5');  // all selected, as after focusing
+    EXPECT_EQ(delay.Text(), "5  ");
+    caret = delay.TypeChar(caret, caret, 'x');
+    EXPECT_EQ(delay.Text(), "5  ");
+    EXPECT_EQ(caret, 1);
+    caret = delay.TypeChar(caret, caret, '0');
+    caret = delay.TypeChar(caret, caret, '0');
+    EXPECT_EQ(caret, 3);
+    EXPECT_EQ(delay.TypeChar(caret, caret, '7'), 3) << "no place left";
+    EXPECT_EQ(delay.Text(), "500");
+    caret = delay.Backspace(caret, caret);
+    EXPECT_EQ(delay.Text(), "50 ");
+    delay.Delete(0, 0);
+    EXPECT_EQ(delay.Text(), " 0 ");
+    auto& port = form.Get<MaskEdit>("Port");
+    port.TypeChar(0, 4, 'g');
+    EXPECT_EQ(port.Text(), "g   ") << "letters are admitted, the dialog judges them";
+    EXPECT_EQ(port.TypeChar(1, 1, '\xE9'), 1);
+}
+
+TEST_F(Fixture, PictureCopyAndClear) {
+    auto& logo = form.Get<Image>("Logo");
+    logo.SetPicture(form.Get<Image>("Over").Picture());
+    EXPECT_EQ(logo.Picture().resource, "OVER");
+    logo.SetPicture({});
+    EXPECT_TRUE(logo.Picture().Empty());
+}
+
+TEST_F(Fixture, ButtonSetsItsModalResultBeforeItsHandler) {
+    host.modalScripts.push_back([&](Form& f) { f.UserClick(f.Get<Button>("Ok")); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.modalResultInHandler, mrOk);
+}
+
+TEST_F(Fixture, AnExceptionFromAHandlerGoesToTheStandardBoxWithAFullStop) {
+    app.SetTitle("App Title");
+    R("A1").OnClick = [](Control*) { throw Error("'1 2' is not a valid integer value"); };
+    form.UserClick(R("A1"));
+    ASSERT_EQ(host.exceptions.size(), 1u);
+    EXPECT_EQ(host.exceptions[0].text, "'1 2' is not a valid integer value.");
+    EXPECT_EQ(host.exceptions[0].caption, "App Title");
+}
+
+TEST_F(Fixture, ClosingTheMainFormTerminatesAndClosingAModalOneCancelsIt) {
+    host.modalScripts.push_back([&](Form& f) { f.UserClose(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(host.terminated);
+    form.UserClose();
+    EXPECT_TRUE(host.terminated);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "ui/win32/host.h"
+
+#include <algorithm>
+
+#include "ui/win32/binding.h"
+
+namespace ui::win32 {
+
+Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
+
+Win32Host::~Win32Host() = default;
+
+std::unique_ptr<FormView> Win32Host::CreateView(Form& form) { return std::make_unique<FormWindow>(*this, form); }
+
+void Win32Host::Unregister(FormWindow* w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end()); }
+
+FormWindow* Win32Host::WindowOf(const Form& form) const {
+    for (auto* w : windows_)
+        if (&w->Model() == &form) return w;
+    return nullptr;
+}
+
+void Win32Host::Show(Form& form) {
+    if (auto* w = WindowOf(form)) w->ShowWindowNow();
+    form.Shown();
+}
+
+void Win32Host::Hide(Form& form) {
+    if (auto* w = WindowOf(form)) w->HideWindowNow();
+}
+
+bool Win32Host::PumpOne() {
+    MSG msg;
+    const BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+    if (r <= 0) {
+        quit_ = true;
+        return false;
+    }
+    if (msg.hwnd) {
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        const bool ours = std::any_of(windows_.begin(), windows_.end(), [&](FormWindow* w) { return w->Hwnd() == root; });
+        if (ours && IsDialogMessageA(root, &msg)) return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void Win32Host::RunModal(Form& form) {
+    FormWindow* window = WindowOf(form);
+    if (!window) throw std::logic_error("modal form without a window");
+    // The rest of the program takes no input meanwhile.
+    std::vector<HWND> disabled;
+    for (auto* w : windows_) {
+        if (w != window && IsWindowEnabled(w->Hwnd())) {
+            EnableWindow(w->Hwnd(), FALSE);
+            disabled.push_back(w->Hwnd());
+        }
+    }
+    struct Restore {
+        std::vector<HWND>& list;
+        FormWindow* window;
+        ~Restore() {
+            for (HWND h : list)
+                if (IsWindow(h)) EnableWindow(h, TRUE);
+            HWND owner = GetWindow(window->Hwnd(), GW_OWNER);
+            window->HideWindowNow();
+            if (owner) SetActiveWindow(owner);
+        }
+    } restore{disabled, window};
+    window->ShowWindowNow();
+    form.Shown();
+    while (form.ModalResult() == mrNone && !quit_) {
+        if (!PumpOne()) break;
+    }
+    if (quit_) PostQuitMessage(0);  // let the outer loop end too
+}
+
+HWND Win32Host::OwnerForBoxes() const {
+    HWND active = GetActiveWindow();
+    if (active) return active;
+    for (auto* w : windows_)
+        if (IsWindowVisible(w->Hwnd()) && IsWindowEnabled(w->Hwnd())) return w->Hwnd();
+    return nullptr;
+}
+
+int Win32Host::MessageBox(Form*, const std::string& text, const std::string& caption, unsigned style) {
+    return MessageBoxA(OwnerForBoxes(), text.c_str(), caption.c_str(), style);
+}
+
+void Win32Host::ShowException(const std::string& message, const std::string& title) {
+    MessageBoxA(OwnerForBoxes(), message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void Win32Host::Terminate() { PostQuitMessage(0); }
+
+void Win32Host::Run(Form& mainForm) {
+    mainForm.Show();
+    while (!quit_) {
+        if (!PumpOne()) break;
+    }
+}
+
+}  // namespace ui::win32
