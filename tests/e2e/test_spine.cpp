@@ -192,3 +192,28 @@ E2E_TEST(EscapeLeavesTheWindowOpen) {
     CHECK(TopWindows(panel.Pid(), "#32770").empty());
     panel.Kill();
 }
+
+E2E_TEST(ArrowKeysChooseWithinAColumnAndTabMovesBetweenColumns) {
+    ClearStored();
+    Panel panel;
+    CHECK(panel.Start());
+    HWND main = panel.WaitReady();
+    REQUIRE(main != nullptr);
+    BringToFront(main);
+    HWND play1 = ChildAt(main, 230, 156), progress1 = ChildAt(main, 230, 172);
+    HWND play2 = ChildAt(main, 262, 156), progress2 = ChildAt(main, 262, 172);
+    Click(main, 230, 156);  // "Play Status" of column 1 has the focus
+    CHECK(WaitFor([&] { return GetFocus() == play1 || Checked(play1); }, 1000));
+    Key(VK_DOWN);
+    CHECK(WaitFor([&] { return Checked(progress1); }, 2000));
+    CHECK(!Checked(play1));
+    // Tab leaves the column for the checked radio of the next one, "Progress Bar" of column 2,
+    // where the arrow keys then choose.
+    CHECK(Checked(progress2));
+    Key(VK_TAB);
+    Key(VK_UP);
+    CHECK(WaitFor([&] { return Checked(play2); }, 2000));
+    CHECK(!Checked(progress2));
+    CHECK(Checked(progress1));
+    panel.Kill();
+}
