@@ -49,8 +49,7 @@ void ExpectPathRegistered(const char* how) {
 E2E_TEST(WindowHasItsDesignedFrameSizeAndPlace) {
     ClearStored();
     Panel panel;
-    CHECK(panel.Start());
-    HWND main = panel.WaitReady();
+    HWND main = panel.Open();
     REQUIRE(main != nullptr);
     CHECK_EQ(Text(main), std::string("QUIL WinAMP Configuration Panel"));
     RECT client;
@@ -76,8 +75,7 @@ E2E_TEST(WindowHasItsDesignedFrameSizeAndPlace) {
 E2E_TEST(ClickingARadioOfColumnOneChecksOnlyIt) {
     ClearStored();
     Panel panel;
-    CHECK(panel.Start());
-    HWND main = panel.WaitReady();
+    HWND main = panel.Open();
     REQUIRE(main != nullptr);
     HWND radio = ChildAt(main, 230, 60);
     CHECK_EQ(ClassOf(radio), std::string("Button"));
@@ -97,8 +95,7 @@ E2E_TEST(ClickingARadioOfColumnOneChecksOnlyIt) {
 E2E_TEST(ASecondCopyEndsAtOnceAndLeavesTheFirstAlone) {
     ClearStored();
     Panel first;
-    CHECK(first.Start());
-    HWND main = first.WaitReady();
+    HWND main = first.Open();
     REQUIRE(main != nullptr);
     RECT before;
     GetWindowRect(main, &before);
@@ -125,10 +122,8 @@ E2E_TEST(ClosingWithoutTheKeyCreatesNothing) {
     ClearStored();
     DeletePathKey();
     Panel panel;
-    CHECK(panel.Start());
-    HWND main = panel.WaitReady();
+    HWND main = panel.Open();
     REQUIRE(main != nullptr);
-    BringToFront(main);
     Click(main, 472 + 36, 368 + 12);  // Close
     DWORD code = 1234;
     CHECK(panel.WaitExit(10000, code));
@@ -161,10 +156,8 @@ E2E_TEST(EveryWayOfClosingRegistersThePath) {
         ClearStored();
         CHECK(CreatePathKey("Other"));
         Panel panel;
-        CHECK(panel.Start());
-        HWND main = panel.WaitReady();
+        HWND main = panel.Open();
         REQUIRE(main != nullptr);
-        BringToFront(main);
         way.close(main);
         DWORD code = 1234;
         const bool ended = panel.WaitExit(10000, code);
@@ -180,10 +173,8 @@ E2E_TEST(EveryWayOfClosingRegistersThePath) {
 E2E_TEST(EscapeLeavesTheWindowOpen) {
     ClearStored();
     Panel panel;
-    CHECK(panel.Start());
-    HWND main = panel.WaitReady();
+    HWND main = panel.Open();
     REQUIRE(main != nullptr);
-    BringToFront(main);
     Click(main, 230, 156);  // a radio has the focus
     Key(VK_ESCAPE);
     Pause(500);
@@ -196,10 +187,8 @@ E2E_TEST(EscapeLeavesTheWindowOpen) {
 E2E_TEST(ArrowKeysChooseWithinAColumnAndTabMovesBetweenColumns) {
     ClearStored();
     Panel panel;
-    CHECK(panel.Start());
-    HWND main = panel.WaitReady();
+    HWND main = panel.Open();
     REQUIRE(main != nullptr);
-    BringToFront(main);
     HWND play1 = ChildAt(main, 230, 156), progress1 = ChildAt(main, 230, 172);
     HWND play2 = ChildAt(main, 262, 156), progress2 = ChildAt(main, 262, 172);
     Click(main, 230, 156);  // "Play Status" of column 1 has the focus

@@ -227,6 +227,13 @@ HWND Panel::WaitReady(DWORD timeoutMs) {
     return main_;
 }
 
+HWND Panel::Open() {
+    if (!Start()) return nullptr;
+    HWND main = WaitReady();
+    if (main) BringToFront(main);
+    return main;
+}
+
 bool Panel::WaitExit(DWORD timeoutMs, DWORD& exitCode) {
     if (!pi_.hProcess) return false;
     if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return false;

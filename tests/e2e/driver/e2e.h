@@ -103,6 +103,8 @@ public:
     bool Running() const;
     // Waits until the configuration window is shown and the splash is gone.
     HWND WaitReady(DWORD timeoutMs = 15000);
+    // Start, WaitReady and the window brought to the front; null when it never came.
+    HWND Open();
     HWND Main() const { return main_; }
     bool WaitExit(DWORD timeoutMs, DWORD& exitCode);
     void Kill();

@@ -1,0 +1,82 @@
+// Where the configuration window's layout controls are, how to fill its fields and pick a
+// port with real input, and what the store holds byte for byte.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/e2e.h"
+
+namespace e2e::settings {
+
+// Content rows top to bottom, as the window lists them.
+enum Row : int {
+    kWinampStats,
+    kSongTitle,
+    kSongStats,
+    kSongFilename,
+    kCurrentUrl,
+    kEqInfo,
+    kPlayStatus,
+    kProgressBar,
+    kSystemTime,
+    kWinampVersion,
+    kQuilVersion,
+    kEmptyLine,
+    kRowCount
+};
+const char* RowName(int row);  // for failure messages; "none" for -1, "several" for -2
+
+enum Scroll : int { kNoScroll, kLeft, kRight };
+
+// Client points of the main window, on each control's own box.
+POINT ContentPoint(int column, int row);
+POINT ScrollPoint(int column, Scroll which);
+constexpr POINT kDisplayBoth{368 + 121 - 7, 184 + 8};
+constexpr POINT kPage1Delay{368 + 88 + 16, 208 + 18 + 10};
+constexpr POINT kPage2Delay{368 + 88 + 16, 208 + 48 + 10};
+constexpr POINT kPortEdit{368 + 60, 328 + 10};
+constexpr POINT kPortArrow{368 + 177 - 9, 328 + 10};
+constexpr POINT kSave{368 + 36, 368 + 12};
+constexpr POINT kClose{472 + 36, 368 + 12};
+constexpr POINT kSaveAndClose{368 + 88, 408 + 12};
+// Client points of the port dialog.
+constexpr POINT kDialogField{32 + 24, 48 + 10};
+constexpr POINT kDialogOk{8 + 37, 80 + 12};
+constexpr POINT kDialogCancel{100 + 37, 80 + 12};
+
+HWND At(HWND top, POINT p);
+void ClickAt(HWND top, POINT p);
+HWND ContentRadio(HWND main, int column, int row);
+HWND ScrollRadio(HWND main, int column, Scroll which);
+// The checked content row of a column: -1 none, -2 more than one.
+int CheckedRow(HWND main, int column);
+Scroll CheckedScroll(HWND main, int column);  // kNoScroll also when both are checked
+HWND PortCombo(HWND main);                    // the combo box itself, not its edit field
+
+// Keys with modifiers, the navigation keys sent as the extended keys they are.
+void Chord(WORD vk, bool shift = false, bool ctrl = false);
+// Clicks into a text field and selects its whole text with Home, Shift+End.
+void SelectField(HWND top, POINT p);
+// Selects the whole field, then types text over it.
+void ReplaceField(HWND top, POINT p, const std::string& text);
+// Text with the blank places at both ends dropped.
+std::string Trimmed(const std::string& s);
+
+// Opens the port list with a click on its arrow and clicks entry index.
+bool PickPortWithMouse(HWND main, int index);
+// Opens the port list with F4 or Alt+Down, walks to entry index with the arrows, Enter.
+bool PickPortWithKeys(HWND main, int index, bool altDown);
+HWND WaitPortDialog(DWORD pid, DWORD timeoutMs = 5000);
+bool PortDialogGone(DWORD pid, DWORD timeoutMs = 5000);
+
+// The store's raw value, nullopt when there is none.
+std::optional<std::vector<unsigned char>> RawStored();
+// Page 2's entry as stored, whatever the page count says.
+layout::PageEntry RawPage2(const std::vector<unsigned char>& raw);
+std::string Show(const layout::PageEntry& e);
+
+}  // namespace e2e::settings
