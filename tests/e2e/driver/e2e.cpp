@@ -416,14 +416,8 @@ Pixels Grab(HWND top, const RECT& rc) {
     return px;
 }
 
-bool SaveScreenBmp(const std::string& path) {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    HWND desktop = GetDesktopWindow();
-    RECT all{0, 0, w, h};
-    POINT zero{0, 0};
-    ScreenToClient(desktop, &zero);
-    Pixels px = Grab(desktop, RECT{zero.x, zero.y, zero.x + w, zero.y + h});
-    (void)all;
+namespace {
+bool WriteBmp(const std::string& path, const Pixels& px) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     BITMAPFILEHEADER fh{};
@@ -441,6 +435,25 @@ bool SaveScreenBmp(const std::string& path) {
     std::fwrite(px.data.data(), 4, px.data.size(), f);
     std::fclose(f);
     return true;
+}
+
+// The screen rectangle, in the client coordinates of the desktop window.
+Pixels GrabScreen(const RECT& screen) {
+    HWND desktop = GetDesktopWindow();
+    POINT o{screen.left, screen.top};
+    ScreenToClient(desktop, &o);
+    return Grab(desktop, RECT{o.x, o.y, o.x + screen.right - screen.left, o.y + screen.bottom - screen.top});
+}
+}  // namespace
+
+bool SaveScreenBmp(const std::string& path) {
+    return WriteBmp(path, GrabScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+}
+
+bool SaveWindowBmp(HWND top, const std::string& path) {
+    RECT r;
+    GetWindowRect(top, &r);
+    return WriteBmp(path, GrabScreen(r));
 }
 
 // ---- Fake player
@@ -502,7 +515,7 @@ DWORD WINAPI FakePlayer::ThreadMain(void* p) {
 
 // Runs every test, or those whose names contain an argument.
 int main(int argc, char** argv) {
-    // --screenshot FILE: open the panel as a user would, photograph the screen, close it.
+    // --screenshot FILE: open the panel as a user would, photograph its window, close it.
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
         e2e::Panel panel;
         if (!panel.Start()) return 2;
@@ -510,7 +523,7 @@ int main(int argc, char** argv) {
         if (!main) return 3;
         e2e::BringToFront(main);
         e2e::Pause(500);
-        const bool saved = e2e::SaveScreenBmp(argv[2]);
+        const bool saved = e2e::SaveWindowBmp(main, argv[2]);
         PostMessageA(main, WM_CLOSE, 0, 0);
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();

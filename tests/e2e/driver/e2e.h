@@ -157,6 +157,7 @@ struct Pixels {
 };
 Pixels Grab(HWND top, const RECT& clientRect);
 bool SaveScreenBmp(const std::string& path);
+bool SaveWindowBmp(HWND top, const std::string& path);
 
 // ---- The player's window
 
