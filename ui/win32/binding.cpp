@@ -538,10 +538,8 @@ Control* FormWindow::ControlById(int id) const {
 bool FormWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if (lParam == 0 && code == 0) {  // a menu item
-        if (Control* item = ControlById(id); item && item->GetKind() == Kind::MenuItem) form_.UserClick(*item);
-        return true;
-    }
+    // Escape and Enter come from the keyboard handling as IDCANCEL and IDOK, with no
+    // window of their own; menu items are numbered from kFirstId up, so they never clash.
     if (id == IDCANCEL || id == IDOK) {
         // Escape reaches only a cancel button; Enter with no default button does nothing.
         for (const auto& c : form_.Controls()) {
@@ -552,6 +550,10 @@ bool FormWindow::HandleCommand(WPARAM wParam, LPARAM lParam) {
                 return true;
             }
         }
+        return true;
+    }
+    if (lParam == 0 && code == 0) {  // a menu item
+        if (Control* item = ControlById(id); item && item->GetKind() == Kind::MenuItem) form_.UserClick(*item);
         return true;
     }
     Control* c = ControlById(id);

@@ -26,10 +26,32 @@ void SendKey(WORD vk, bool up) {
     SendInput(1, &in, sizeof in);
 }
 
+void SendMouse(DWORD flags, POINT p) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // Every event carries its own position: Wine then never presses where it last stood.
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+bool CursorAt(POINT p) {
+    return WaitFor(
+        [&] {
+            POINT c;
+            GetCursorPos(&c);
+            return c.x == p.x && c.y == p.y;
+        },
+        1000, 10);
+}
+
+// The drop-down list: a top-level window of the panel (GetComboBoxInfo works in-process only).
 HWND ListOf(HWND combo) {
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    return GetComboBoxInfo(combo, &info) ? info.hwndList : nullptr;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(combo, &pid);
+    const auto lists = TopWindows(pid, "ComboLBox");
+    return lists.empty() ? nullptr : lists.front();
 }
 
 bool Dropped(HWND combo) { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }
@@ -114,14 +136,20 @@ bool PickPortWithMouse(HWND main, int index) {
     HWND combo = PortCombo(main);
     BringToFront(main);
     ClickAt(main, kPortArrow);
-    HWND list = ListOf(combo);
-    if (!list || !WaitFor([&] { return Dropped(combo) && IsWindowVisible(list); }, 2000)) return false;
-    Pause(100);
-    RECT item;
-    if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+    HWND list = nullptr;
+    if (!WaitFor([&] { return Dropped(combo) && (list = ListOf(combo)) != nullptr; }, 2000)) {
+        Note("the port list did not open");
         return false;
-    Click(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    return WaitFor([&] { return !Dropped(combo); }, 2000);
+    }
+    Pause(100);
+    const auto height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    const auto top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    Click(list, client.right / 2, (index - top) * height + height / 2);
+    if (WaitFor([&] { return !Dropped(combo); }, 2000)) return true;
+    Note("the port list stayed open");
+    return false;
 }
 
 bool PickPortWithKeys(HWND main, int index, bool altDown) {
@@ -132,7 +160,10 @@ bool PickPortWithKeys(HWND main, int index, bool altDown) {
         Key(VK_DOWN, true);
     else
         Key(VK_F4);
-    if (!WaitFor([&] { return Dropped(combo); }, 2000)) return false;
+    if (!WaitFor([&] { return Dropped(combo); }, 2000)) {
+        Note("the port list did not open");
+        return false;
+    }
     // The list opens on the entry the field names, or on none.
     for (int step = 0; step < 8; ++step) {
         const auto current = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
@@ -140,9 +171,31 @@ bool PickPortWithKeys(HWND main, int index, bool altDown) {
         Chord(current < index ? VK_DOWN : VK_UP);
         WaitFor([&] { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)) != current; }, 1000);
     }
-    if (static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)) != index) return false;
+    if (static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)) != index) {
+        Note("the arrows did not reach the port entry");
+        return false;
+    }
     Key(VK_RETURN);
-    return WaitFor([&] { return !Dropped(combo); }, 2000);
+    if (WaitFor([&] { return !Dropped(combo); }, 2000)) return true;
+    Note("the port list stayed open");
+    return false;
+}
+
+void DragScreen(POINT from, POINT to) {
+    SendMouse(0, from);
+    CursorAt(from);
+    Sleep(30);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    Sleep(100);
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i) {
+        const POINT p{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
+        SendMouse(0, p);
+        CursorAt(p);
+        Sleep(40);
+    }
+    SendMouse(MOUSEEVENTF_LEFTUP, to);
+    Sleep(100);
 }
 
 HWND WaitPortDialog(DWORD pid, DWORD timeoutMs) { return WaitTopWindow(pid, "TCustomPortDialog", timeoutMs); }

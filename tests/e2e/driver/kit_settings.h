@@ -69,7 +69,10 @@ std::string Trimmed(const std::string& s);
 // Opens the port list with a click on its arrow and clicks entry index.
 bool PickPortWithMouse(HWND main, int index);
 // Opens the port list with F4 or Alt+Down, walks to entry index with the arrows, Enter.
+// When the list opens on that entry already, Enter picks nothing new: use the mouse then.
 bool PickPortWithKeys(HWND main, int index, bool altDown);
+// Drags with the left button from one screen point to another, in a few steps.
+void DragScreen(POINT from, POINT to);
 HWND WaitPortDialog(DWORD pid, DWORD timeoutMs = 5000);
 bool PortDialogGone(DWORD pid, DWORD timeoutMs = 5000);
 
