@@ -2,7 +2,7 @@
 #include "forms/Winampform.h"
 
 #include "forms/CustomPortDlg.h"
-#include "layout/record.h"
+#include "layout/convert.h"
 
 namespace forms {
 
@@ -57,7 +57,7 @@ void Tfvarlo::RegisterHandlers() {
 }
 
 ui::RadioButton& Tfvarlo::ContentRadio(std::size_t row, int column) const {
-    return Get<ui::RadioButton>(std::string(layout::kContentRows.at(row).stem) + std::to_string(column));
+    return Get<ui::RadioButton>(layout::ContentRadioName(static_cast<int>(row), column));
 }
 
 ui::RadioButton& Tfvarlo::LeftRadio(int column) const {

@@ -66,15 +66,6 @@ inline constexpr std::array<ContentRow, 12> kContentRows{{
 constexpr int kLineCount = 4;
 constexpr int32_t kEmptyCode = 0;
 
-// The row with this content code; codes that are no content code give "Empty Line".
-constexpr const ContentRow& RowForCode(int32_t code) {
-    for (const auto& row : kContentRows)
-        if (row.code == code && code != kEmptyCode) return row;
-    return kContentRows.back();
-}
-
-constexpr bool IsScrollingCode(int32_t code) { return RowForCode(code).kind == RowKind::Scrolling; }
-
 constexpr uint32_t kPortLpt1 = 888;  // 0x378
 constexpr uint32_t kPortLpt2 = 632;  // 0x278
 constexpr uint32_t kPortNone = 0;
