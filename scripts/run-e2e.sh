@@ -8,6 +8,10 @@ work="${QUIL_E2E_WORK:-$PWD/build/e2e}"
 source scripts/wine-env.sh
 trap stop_wine_env EXIT
 start_wine_env "$work" || exit 1
+# The prefix's browser is a recorder: web links append their address to a file that the
+# tests read (winebrowser tries the listed commands in order; this is the only one).
+export QUIL_BROWSER_RECORD="$(cd "$work" && pwd)/browser.log"
+timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$PWD/tests/e2e/record_browser.sh" /f >/dev/null 2>&1
 
 status=0
 if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
@@ -16,4 +20,12 @@ if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
 fi
 echo "== panel"
 timeout 1800 wine "$bin/quil_e2e.exe" "$@" || status=1
+if [ $# -eq 0 ]; then
+  if [ -f "$bin/QuilSetup.exe" ]; then
+    echo "== installer"
+    installer/test_installer.sh || status=1
+  else
+    echo "== installer: no QuilSetup.exe (is makensis installed?), not tested"
+  fi
+fi
 exit $status

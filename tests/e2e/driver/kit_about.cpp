@@ -1,3 +1,4 @@
+// Helpers for the splash, About window, logo and link tests; see kit_about.h.
 #include "tests/e2e/driver/kit_about.h"
 
 #include <cstdio>
@@ -78,21 +79,51 @@ bool Flat(const Pixels& px) {
     return !px.data.empty();
 }
 
-Pixels SteadyGrab(HWND top, const RECT& rc, DWORD timeoutMs) {
-    Pixels last = Grab(top, rc);
-    WaitFor(
-        [&] {
-            Pixels next = Grab(top, rc);
-            const bool same = next == last;
-            last = std::move(next);
-            return same;
-        },
-        timeoutMs, 50);
-    return last;
+Pixels GrabRgb(HWND top, const RECT& rc) {
+    Pixels px = Grab(top, rc);
+    for (uint32_t& v : px.data) v &= 0xFFFFFF;
+    return px;
 }
 
-bool WaitPixels(HWND top, const RECT& rc, const Pixels& want, bool equal, DWORD timeoutMs) {
-    return WaitFor([&] { return (Grab(top, rc) == want) == equal; }, timeoutMs, 30);
+Pixels Picture(const char* resource, const RECT& part) {
+    Pixels px;
+    HMODULE panel = LoadLibraryExA(PanelPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!panel) return px;
+    HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(panel, resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (bmp) {
+        px.width = part.right - part.left;
+        px.height = part.bottom - part.top;
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = px.width;
+        bi.bmiHeader.biHeight = -px.height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC screen = GetDC(nullptr);
+        HDC dst = CreateCompatibleDC(screen);
+        HDC src = CreateCompatibleDC(screen);
+        HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ oldDst = SelectObject(dst, dib);
+        HGDIOBJ oldSrc = SelectObject(src, bmp);
+        BitBlt(dst, 0, 0, px.width, px.height, src, part.left, part.top, SRCCOPY);
+        GdiFlush();
+        px.data.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + px.width * px.height);
+        for (uint32_t& v : px.data) v &= 0xFFFFFF;
+        SelectObject(src, oldSrc);
+        SelectObject(dst, oldDst);
+        DeleteObject(dib);
+        DeleteDC(src);
+        DeleteDC(dst);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(bmp);
+    }
+    FreeLibrary(panel);
+    return px;
+}
+
+bool WaitShows(HWND top, const RECT& rc, const Pixels& want, DWORD timeoutMs) {
+    return !want.data.empty() && WaitFor([&] { return GrabRgb(top, rc) == want; }, timeoutMs, 30);
 }
 
 BrowserRecord::BrowserRecord() {

@@ -16,8 +16,8 @@ namespace e2e {
 struct SplashSight {
     HWND main = nullptr;
     HWND splash = nullptr;
-    DWORD shownAt = 0;          // tick count of the first sight of the splash
-    bool mainVisible = false;  // at that moment
+    DWORD shownAt = 0;  // tick count of the first sight of the splash
+    bool mainVisible = false;  // both at that moment
     bool mainEnabled = true;
 };
 // Starts watching right after Panel::Start; polls finely so the splash's time can be measured.
@@ -35,12 +35,15 @@ bool FrameHasCloseOrSystemMenu(HWND top);
 // Window centre within a pixel or two of the screen centre.
 bool CentredOnScreen(HWND top);
 
+// Every pixel of one colour.
 bool Flat(const Pixels& px);
 inline RECT Rect(int left, int top, int width, int height) { return RECT{left, top, left + width, top + height}; }
-// Grabs until two grabs in a row agree, so a repaint in progress is not taken for a look.
-Pixels SteadyGrab(HWND top, const RECT& rc, DWORD timeoutMs = 2000);
-// Waits until the area shows the wanted pixels (or, with equal=false, anything else).
-bool WaitPixels(HWND top, const RECT& rc, const Pixels& want, bool equal, DWORD timeoutMs = 3000);
+// Colours only: drawing with XOR leaves marks in the unused fourth byte.
+Pixels GrabRgb(HWND top, const RECT& clientRect);
+// A part of one of the panel's own bitmaps, as the screen would show it.
+Pixels Picture(const char* resource, const RECT& part);
+// Waits until the area shows exactly these pixels.
+bool WaitShows(HWND top, const RECT& clientRect, const Pixels& want, DWORD timeoutMs = 3000);
 
 // The addresses the prefix's browser was asked to open (scripts/run-e2e.sh wires it).
 class BrowserRecord {
@@ -50,7 +53,6 @@ public:
     void Mark();                                  // forget what came before
     std::vector<std::string> Since() const;       // lines since the mark
     bool WaitAny(DWORD timeoutMs) const;          // some line since the mark
-    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;  // as a Windows path
