@@ -15,7 +15,7 @@ if [ -n "$had_display" ] && [ "${QUIL_FORCE_XVFB:-0}" != 1 ]; then
   wine "$bin/QuilConfig.exe"
 else
   timeout 120 wine "$bin/quil_e2e.exe" --screenshot 'Z:\tmp\quil-panel.bmp'
-  convert /tmp/quil-panel.bmp build/screenshots/panel.png
+  convert /tmp/quil-panel.bmp -alpha off build/screenshots/panel.png
   rm -f /tmp/quil-panel.bmp
   echo "screenshot: build/screenshots/panel.png"
 fi

@@ -432,7 +432,11 @@ bool WriteBmp(const std::string& path, const Pixels& px) {
     fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.data.size() * 4);
     std::fwrite(&fh, sizeof fh, 1, f);
     std::fwrite(&ih, sizeof ih, 1, f);
-    std::fwrite(px.data.data(), 4, px.data.size(), f);
+    // The fourth byte is unused; XOR drawing leaves junk in it that viewers take for alpha.
+    for (uint32_t p : px.data) {
+        const uint32_t rgb = p & 0x00FFFFFFu;
+        std::fwrite(&rgb, 4, 1, f);
+    }
     std::fclose(f);
     return true;
 }
