@@ -14,8 +14,9 @@ start_wine_env "$work"
 if [ -n "$had_display" ] && [ "${QUIL_FORCE_XVFB:-0}" != 1 ]; then
   wine "$bin/QuilConfig.exe"
 else
-  timeout 120 wine "$bin/quil_e2e.exe" --screenshot 'Z:\tmp\quil-panel.bmp'
-  convert /tmp/quil-panel.bmp -alpha off build/screenshots/panel.png
-  rm -f /tmp/quil-panel.bmp
+  bmp="$PWD/build/screenshots/panel.bmp"
+  timeout 120 wine "$bin/quil_e2e.exe" --screenshot "$(winepath -w "$bmp")"
+  convert "$bmp" -alpha off build/screenshots/panel.png
+  rm -f "$bmp"
   echo "screenshot: build/screenshots/panel.png"
 fi
