@@ -1,0 +1,284 @@
+; Setup of the QUIL display plugin: gen_quil.dll goes into the Plugins folder of the
+; player, QuilConfig.exe beside it. installer/CMakeLists.txt passes the version and the
+; files: makensis -DQUIL_VERSION=... -DQUIL_PANEL=... (see there).
+;
+;   QuilSetup.exe [/S] [/D=PLAYER_FOLDER]        /D= must come last, unquoted
+;   QuilUninstall.exe [/S] [/REMOVELAYOUT]       /REMOVELAYOUT also removes the stored layout
+
+Unicode true
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include Sections.nsh
+
+!macro QUIL_REQUIRE NAME
+  !ifndef ${NAME}
+    !error "${NAME} comes from the build: see installer/CMakeLists.txt"
+  !endif
+!macroend
+!insertmacro QUIL_REQUIRE QUIL_VERSION
+!insertmacro QUIL_REQUIRE QUIL_VERSION_MAJOR
+!insertmacro QUIL_REQUIRE QUIL_VERSION_MINOR
+!insertmacro QUIL_REQUIRE QUIL_VERSION_PATCH
+!insertmacro QUIL_REQUIRE QUIL_WEB_ADDRESS
+!insertmacro QUIL_REQUIRE QUIL_PANEL
+!insertmacro QUIL_REQUIRE QUIL_PLUGIN
+!insertmacro QUIL_REQUIRE QUIL_ICON
+!insertmacro QUIL_REQUIRE QUIL_OUTFILE
+
+!define PRODUCT "QUIL WinAMP Plugin"
+!define PUBLISHER "Vantrel"
+!define UNINSTALLER "QuilUninstall.exe"
+!define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QUIL WinAMP Plugin"
+; The plugin starts the panel from the path in this key's default value.
+!define PATH_KEY "SOFTWARE\Vantrel\QUIL\QUIL_MP3\WinAMP"
+!define LAYOUT_KEY "Software\Vantrel\QUIL\QUIL_MP3"
+!define PLAYER_UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Winamp"
+!define PLAYER_KEY "Software\Winamp"
+!define PLAYER_WINDOW "Winamp v1.x"
+!define PANEL_WINDOW "Tfvarlo"
+!define SHORTCUT "$SMPROGRAMS\QUIL WinAMP Configuration Panel.lnk"
+!define MUTEX "Vantrel.QUIL.Setup"
+!define ERROR_ALREADY_EXISTS 183
+
+Name "${PRODUCT}"
+Caption "${PRODUCT} ${QUIL_VERSION} Setup"
+UninstallCaption "${PRODUCT} ${QUIL_VERSION} Uninstall"
+OutFile "${QUIL_OUTFILE}"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+BrandingText "${PUBLISHER}"
+ShowInstDetails show
+ShowUninstDetails show
+; No InstallDir: $INSTDIR is empty in .onInit unless /D= gave it.
+
+VIProductVersion "${QUIL_VERSION_MAJOR}.${QUIL_VERSION_MINOR}.${QUIL_VERSION_PATCH}.0"
+VIFileVersion "${QUIL_VERSION_MAJOR}.${QUIL_VERSION_MINOR}.${QUIL_VERSION_PATCH}.0"
+
+!define MUI_ICON "${QUIL_ICON}"
+!define MUI_UNICON "${QUIL_ICON}"
+!define MUI_ABORTWARNING
+!define MUI_UNABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_COMPONENTS
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Setup will install the QUIL display plugin into the Plugins folder of the Winamp installation below, and the QUIL configuration panel beside it. To use another Winamp installation, click Browse and select its folder."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Winamp folder"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckPlayerFolder
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_COMPONENTS
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
+
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${QUIL_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "QuilSetup.exe"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${QUIL_VERSION}"
+
+; Two copies at once would race over the same files and keys. The mutex lives as long as
+; the process; the uninstaller takes the same one.
+!macro QUIL_SINGLE_COPY
+  System::Call 'kernel32::CreateMutex(p 0, i 0, t "${MUTEX}") p .r0 ?e'
+  Pop $1
+  ${If} $1 = ${ERROR_ALREADY_EXISTS}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The QUIL setup is already running." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+!macroend
+
+; Where elevation does not exist (XP, UAC off) an ordinary account starts the setup
+; unelevated; it could write neither the Plugins folder nor HKLM.
+!macro QUIL_REQUIRE_ADMIN WHAT
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 != "admin"
+    MessageBox MB_OK|MB_ICONSTOP "Administrator rights are needed to ${WHAT} the QUIL plugin." /SD IDOK
+    SetErrorLevel 740
+    Quit
+  ${EndIf}
+!macroend
+
+; While Winamp or the panel runs, the plugin library is in use and cannot be replaced.
+; Leaves in $0 a window of either, or 0.
+!macro QUIL_FIND_USER
+  FindWindow $0 "${PLAYER_WINDOW}"
+  ${If} $0 = 0
+    FindWindow $0 "${PANEL_WINDOW}"
+  ${EndIf}
+!macroend
+
+; Interactive runs ask until both are closed (Cancel aborts); silent runs do not ask.
+!macro QUIL_ASK_TO_CLOSE
+  ${Do}
+    !insertmacro QUIL_FIND_USER
+    ${If} $0 = 0
+    ${OrIf} ${Silent}
+      ${ExitDo}
+    ${EndIf}
+    ${If} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Winamp or the QUIL configuration panel is running. Close it, then click Retry." IDCANCEL`
+      Abort
+    ${EndIf}
+  ${Loop}
+!macroend
+
+; $0: a command line such as "C:\Program Files\Winamp\UninstWA.exe" /S, quoted or not.
+; Returns in $0 the folder of its program.
+Function FolderOfCommand
+  StrCpy $1 $0 1
+  ${If} $1 == '"'
+    StrCpy $0 $0 "" 1
+    StrCpy $2 0
+    ${Do}
+      StrCpy $1 $0 1 $2
+      ${If} $1 == '"'
+      ${OrIf} $1 == ""
+        ${ExitDo}
+      ${EndIf}
+      IntOp $2 $2 + 1
+    ${Loop}
+    StrCpy $0 $0 $2
+  ${EndIf}
+  ${GetParent} $0 $0
+FunctionEnd
+
+; Where the player is: where the last QUIL setup went, then the player's uninstall entry,
+; then its install key (per user, then per machine), else the usual folder. A candidate
+; counts only when the folder exists.
+Function FindPlayerFolder
+  ReadRegStr $0 HKLM "${UNINST_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    ${GetParent} $0 $0
+    ${If} ${FileExists} "$0\*.*"
+      StrCpy $INSTDIR $0
+      Return
+    ${EndIf}
+  ${EndIf}
+  ReadRegStr $0 HKLM "${PLAYER_UNINST_KEY}" "UninstallString"
+  ${If} $0 != ""
+    Call FolderOfCommand
+    ${If} $0 != ""
+    ${AndIf} ${FileExists} "$0\*.*"
+      StrCpy $INSTDIR $0
+      Return
+    ${EndIf}
+  ${EndIf}
+  ReadRegStr $0 HKCU "${PLAYER_KEY}" ""
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\*.*"
+    StrCpy $INSTDIR $0
+    Return
+  ${EndIf}
+  ReadRegStr $0 HKLM "${PLAYER_KEY}" ""
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\*.*"
+    StrCpy $INSTDIR $0
+    Return
+  ${EndIf}
+  StrCpy $INSTDIR "$PROGRAMFILES\Winamp"
+FunctionEnd
+
+Function .onInit
+  !insertmacro QUIL_SINGLE_COPY
+  !insertmacro QUIL_REQUIRE_ADMIN "install"
+  SetShellVarContext all
+  ${If} $INSTDIR == ""
+    Call FindPlayerFolder
+  ${EndIf}
+FunctionEnd
+
+Function CheckPlayerFolder
+  ${IfNot} ${FileExists} "$INSTDIR\winamp.exe"
+    ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION "There is no winamp.exe in$\r$\n$INSTDIR$\r$\n$\r$\nInstall the plugin there anyway?" IDNO`
+      Abort
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Section "!QUIL plugin and configuration panel" SecMain
+  SectionIn RO
+  ; An update must not leave old and new files mixed: a silent one stops instead.
+  ${If} ${FileExists} "$INSTDIR\Plugins\gen_quil.dll"
+    !insertmacro QUIL_ASK_TO_CLOSE
+    !insertmacro QUIL_FIND_USER
+    ${If} $0 <> 0
+      DetailPrint "Winamp or the QUIL configuration panel is running."
+      SetErrorLevel 3
+      Abort
+    ${EndIf}
+  ${EndIf}
+  SetOutPath "$INSTDIR\Plugins"
+  File /oname=gen_quil.dll "${QUIL_PLUGIN}"
+  File /oname=QuilConfig.exe "${QUIL_PANEL}"
+  WriteUninstaller "$INSTDIR\Plugins\${UNINSTALLER}"
+
+  ; The panel rewrites this path whenever it closes; the plugin reads it to start the panel.
+  WriteRegStr HKLM "${PATH_KEY}" "" "$INSTDIR\Plugins\QuilConfig.exe"
+
+  WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${QUIL_VERSION}"
+  WriteRegStr HKLM "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\Plugins\QuilConfig.exe,0"
+  WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR\Plugins"
+  WriteRegStr HKLM "${UNINST_KEY}" "UninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}" /S'
+  WriteRegStr HKLM "${UNINST_KEY}" "URLInfoAbout" "http://${QUIL_WEB_ADDRESS}"
+  WriteRegDWORD HKLM "${UNINST_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINST_KEY}" "NoRepair" 1
+  SectionGetSize ${SecMain} $0
+  WriteRegDWORD HKLM "${UNINST_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Start menu shortcut" SecShortcut
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\Plugins\QuilConfig.exe" "" "$INSTDIR\Plugins\QuilConfig.exe" 0 \
+    SW_SHOWNORMAL "" "Choose what the QUIL display shows"
+SectionEnd
+
+; $INSTDIR is the Plugins folder here. Only what the setup put there goes; the folder and
+; the player's files stay.
+Section "!un.QUIL plugin and configuration panel" UnSecMain
+  SectionIn RO
+  ; Files still in use go at the next restart.
+  !insertmacro QUIL_ASK_TO_CLOSE
+  Delete /REBOOTOK "$INSTDIR\gen_quil.dll"
+  Delete /REBOOTOK "$INSTDIR\QuilConfig.exe"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKLM "${PATH_KEY}"
+  DeleteRegKey /ifempty HKLM "SOFTWARE\Vantrel\QUIL\QUIL_MP3"
+  DeleteRegKey /ifempty HKLM "SOFTWARE\Vantrel\QUIL"
+  DeleteRegKey /ifempty HKLM "SOFTWARE\Vantrel"
+  DeleteRegKey HKLM "${UNINST_KEY}"
+SectionEnd
+
+; Off unless asked for: a later install picks the layout up again.
+Section /o "un.Saved display layout" UnSecLayout
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "Layout"
+  DeleteRegKey /ifempty HKCU "${LAYOUT_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Vantrel\QUIL"
+  DeleteRegKey /ifempty HKCU "Software\Vantrel"
+SectionEnd
+
+; After the sections: it selects one of them.
+Function un.onInit
+  !insertmacro QUIL_SINGLE_COPY
+  !insertmacro QUIL_REQUIRE_ADMIN "remove"
+  SetShellVarContext all
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/REMOVELAYOUT" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${UnSecLayout}
+  ${EndIf}
+FunctionEnd
