@@ -26,6 +26,7 @@ if [ $# -eq 0 ]; then
     installer/test_installer.sh || status=1
   else
     echo "== installer: no QuilSetup.exe (is makensis installed?), not tested"
+    [ "${QUIL_REQUIRE_INSTALLER:-0}" = 1 ] && status=1
   fi
 fi
 exit $status

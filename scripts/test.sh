@@ -8,4 +8,4 @@ scripts/build.sh
 echo "== host tests"
 ctest --preset host --timeout 600
 echo "== Windows tests under Wine"
-QUIL_FORCE_XVFB=1 scripts/run-e2e.sh
+QUIL_FORCE_XVFB=1 QUIL_REQUIRE_INSTALLER=1 scripts/run-e2e.sh
