@@ -206,3 +206,37 @@ E2E_TEST(ArrowKeysChooseWithinAColumnAndTabMovesBetweenColumns) {
     CHECK(Checked(progress1));
     panel.Kill();
 }
+
+// Enter anywhere but on a push button presses "Save Config && Close".
+E2E_TEST(EnterInTheFieldsRunsSaveConfigAndClose) {
+    struct Place {
+        const char* name;
+        int x, y;
+    };
+    const Place places[] = {
+        {"the check box", 368 + 60, 184 + 8},
+        {"the page 1 delay", 368 + 88 + 16, 208 + 18 + 10},
+        {"the closed port list", 368 + 60, 328 + 10},
+    };
+    for (const auto& place : places) {
+        ClearStored();
+        Panel panel;
+        HWND main = panel.Open();
+        REQUIRE(main != nullptr);
+        const bool checkedBefore = Checked(ChildAt(main, 368 + 60, 184 + 8));
+        Click(main, place.x, place.y);
+        if (std::string(place.name) == "the check box") Click(main, place.x, place.y);  // back as it was
+        Pause(200);
+        Key(VK_RETURN);
+        Box box = WaitBox(panel.Pid(), 5000);
+        if (!box.hwnd) Note(std::string("no box after Enter in ") + place.name);
+        REQUIRE(box.hwnd != nullptr);
+        CHECK_EQ(box.caption, std::string("Update complete!"));
+        CHECK_EQ(Checked(ChildAt(main, 368 + 60, 184 + 8)), checkedBefore);
+        DismissBox(box);
+        DWORD code = 1234;
+        CHECK(panel.WaitExit(10000, code));
+        CHECK_EQ(code, 0ul);
+        CHECK_EQ(LoadStored().port, 888u);
+    }
+}
