@@ -13,9 +13,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 
-for p in g++ cmake make ninja-build libgtest-dev googletest g++-mingw-w64-i686 \
-         binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick \
-         xdotool nsis python3 clang libclang-rt-14-dev; do
+for p in g++ cmake make libgtest-dev googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 \
+         wine wine32:i386 fonts-wine xvfb x11-utils imagemagick nsis python3; do
   have "$p" || need+=("$p")
 done
 
