@@ -149,6 +149,8 @@ E2E_TEST(LogoHighlightsUnderThePointerAndPressesUnderTheLeftButton) {
     for (const auto& away : aways) {
         MoveTo(main, kOnLogo.x, kOnLogo.y);
         CHECK(WaitShows(main, kLogo, over));
+        // Two steps, as a real pointer arrives: under load Wine can drop a lone jump's move.
+        MoveTo(main, away.at.x + 1, away.at.y);
         MoveTo(main, away.at.x, away.at.y);
         if (!WaitShows(main, kLogo, plain)) Fail(__FILE__, __LINE__, std::string(away.name) + " kept the highlight");
     }
