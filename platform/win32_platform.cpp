@@ -1,7 +1,6 @@
 #include "platform/win32_platform.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 
@@ -55,7 +54,13 @@ std::string Win32Platform::ExecutablePath() {
 // report when no browser answers.
 void Win32Platform::OpenWebAddress(const std::string& address) {
     const std::string url = "http://" + address;
-    ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The shell library is loaded on the first click, not at start-up, where it and the
+    // libraries it needs cost time and memory.
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    if (!shell) return;
+    if (auto fn = reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteA"))))
+        fn(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 MutexResult Win32Platform::CreateNamedMutex(const char* name) {

@@ -72,6 +72,32 @@ E2E_TEST(WindowHasItsDesignedFrameSizeAndPlace) {
     panel.Kill();
 }
 
+// Both windows of the run exist from start-up: the port dialog waits hidden, owned by the
+// configuration window, until "Other" is chosen.
+E2E_TEST(ThePortDialogWaitsHiddenFromStartUp) {
+    ClearStored();
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    HWND dialog = nullptr;
+    const bool found = WaitFor(
+        [&] {
+            dialog = nullptr;
+            while ((dialog = FindWindowExA(nullptr, dialog, "TCustomPortDialog", nullptr)) != nullptr) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(dialog, &pid);
+                if (pid == panel.Pid()) return true;
+            }
+            return false;
+        },
+        5000);
+    REQUIRE(found);
+    CHECK(!IsWindowVisible(dialog));
+    CHECK(GetWindow(dialog, GW_OWNER) == main);
+    CHECK_EQ(Text(dialog), std::string("Other Parallel Port"));
+    panel.Kill();
+}
+
 E2E_TEST(ClickingARadioOfColumnOneChecksOnlyIt) {
     ClearStored();
     Panel panel;

@@ -61,19 +61,39 @@ ShiftState ShiftOf(WPARAM wParam) { return static_cast<ShiftState>(wParam & (MK_
 
 }  // namespace
 
-FormWindow::FormWindow(Win32Host& host, Form& form) : host_(host), form_(form) {
+FormWindow::FormWindow(Win32Host& host, Form& form, bool deferred) : host_(host), form_(form) {
     const auto& d = form_.Desc();
     brush_.reset(CreateSolidBrush(ToColorref(d.color)));
     font_.reset(CreateFontA(d.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, d.fontName));
-    CreateFormWindow();
     host_.Register(this);
-    CreateMenu();
-    CreateControls();
+    if (deferred) return;
+    try {
+        Realize();
+    } catch (...) {
+        host_.Unregister(this);
+        throw;
+    }
+}
+
+void FormWindow::Realize() {
+    if (hwnd_) return;
+    try {
+        // The menu goes in with the window: setting it afterwards reframes the window twice.
+        CreateFormWindow(CreateMenu());
+        CreateControls();
+    } catch (...) {
+        DestroyWindows();
+        throw;
+    }
 }
 
 FormWindow::~FormWindow() {
     host_.Unregister(this);
+    DestroyWindows();
+}
+
+void FormWindow::DestroyWindows() {
     if (hwnd_) {
         for (const auto& [control, id] : ids_)
             if (control->GetKind() == Kind::Timer) KillTimer(hwnd_.get(), static_cast<UINT_PTR>(id));
@@ -81,13 +101,16 @@ FormWindow::~FormWindow() {
         for (auto& [control, slot] : slots_) {
             HWND h = hwnds_.at(control);
             SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(slot.oldProc));
-            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+            SlotOf().erase(h);
         }
         for (const auto& [control, hwnd] : hwnds_)
             if (IsContainer(control->GetKind())) SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         SetWindowLongPtrA(hwnd_.get(), GWLP_USERDATA, 0);
     }
     hwnd_.reset();
+    hwnds_.clear();
+    slots_.clear();
+    ids_.clear();
 }
 
 DWORD FormWindow::FormStyle() const {
@@ -109,7 +132,7 @@ DWORD FormWindow::FormExStyle() const {
     return ex;
 }
 
-void FormWindow::CreateFormWindow() {
+void FormWindow::CreateFormWindow(HMENU menu) {
     const auto& d = form_.Desc();
     RegisterClassOnce(host_.Instance(), d.className, true, d.icon);
     HWND owner = nullptr;
@@ -118,9 +141,22 @@ void FormWindow::CreateFormWindow() {
     } else if (auto* main = form_.App().MainForm(); main && main != &form_) {
         if (auto* w = host_.WindowOf(*main)) owner = w->Hwnd();
     }
-    HWND hwnd = CreateWindowExA(FormExStyle(), d.className, form_.Caption().c_str(), FormStyle(), CW_USEDEFAULT,
-                                CW_USEDEFAULT, d.clientWidth, d.clientHeight, owner, nullptr, host_.Instance(), this);
-    if (!hwnd) throw std::runtime_error("cannot create the window " + form_.Name());
+    // Created at its final size (and centred, if so designed): every later move of the
+    // frame costs a round trip to the window system.
+    RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    AdjustWindowRectEx(&r, FormStyle(), menu != nullptr, FormExStyle());
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (d.position == Position::ScreenCenter) {
+        x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+        y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    }
+    HWND hwnd = CreateWindowExA(FormExStyle(), d.className, form_.Caption().c_str(), FormStyle(), x, y, w, h, owner,
+                                menu, host_.Instance(), this);
+    if (!hwnd) {
+        if (menu) DestroyMenu(menu);
+        throw std::runtime_error("cannot create the window " + form_.Name());
+    }
     hwnd_.reset(hwnd);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
@@ -130,8 +166,11 @@ void FormWindow::CreateFormWindow() {
 void FormWindow::PlaceForClientSize() {
     RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
     AdjustWindowRectEx(&r, FormStyle(), GetMenu(hwnd_.get()) != nullptr, FormExStyle());
-    SetWindowPos(hwnd_.get(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(hwnd_.get(), &now);
+    if (now.right - now.left != r.right - r.left || now.bottom - now.top != r.bottom - r.top)
+        SetWindowPos(hwnd_.get(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps changes the client height; measure and correct once.
     RECT client;
     GetClientRect(hwnd_.get(), &client);
@@ -144,7 +183,7 @@ void FormWindow::PlaceForClientSize() {
     }
 }
 
-void FormWindow::CreateMenu() {
+HMENU FormWindow::CreateMenu() {
     HMENU bar = nullptr;
     std::map<const Control*, HMENU> popups;
     int index = 0;
@@ -167,10 +206,7 @@ void FormWindow::CreateMenu() {
             }
         }
     }
-    if (bar) {
-        SetMenu(hwnd_.get(), bar);  // the window owns it from here
-        PlaceForClientSize();
-    }
+    return bar;  // the window owns it once created
 }
 
 HWND FormWindow::ContainerHwnd(const Control* container) const {
@@ -199,9 +235,7 @@ HBITMAP FormWindow::Bitmap(const std::string& resource) {
     return b.get();
 }
 
-void FormWindow::ApplyAutoSize(Control& c, HWND hwnd) {
-    if (!(c.Desc().flags & kAutoSize) || c.GetKind() != Kind::Label) return;
-    HDC dc = GetDC(hwnd);
+SIZE FormWindow::MeasureLabel(HDC dc, const Control& c) {
     HGDIOBJ old = SelectObject(dc, FontFor(c));
     RECT r{0, 0, 0, 0};
     std::string text = c.Caption();
@@ -214,14 +248,16 @@ void FormWindow::ApplyAutoSize(Control& c, HWND hwnd) {
         h = r.bottom - r.top;
     }
     SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    SetWindowPos(hwnd, nullptr, 0, 0, std::max(w, 1), h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return SIZE{std::max(w, 1), h};
 }
 
 void FormWindow::CreateControls() {
     RegisterClassOnce(host_.Instance(), kPanelClass, false, nullptr);
     RegisterClassOnce(host_.Instance(), kGroupBoxClass, false, nullptr);
     std::map<const Control*, bool> firstRadioSeen;
+    // Labels are measured on one memory DC and created at their size: a window DC and a
+    // resize per label are round trips to the window system.
+    UniqueDc measure(CreateCompatibleDC(nullptr));
     for (const auto& ptr : form_.Controls()) {
         Control& c = *ptr;
         const auto& d = c.Desc();
@@ -288,13 +324,19 @@ void FormWindow::CreateControls() {
         }
         if (c.Visible()) style |= WS_VISIBLE;
         if (!c.Enabled()) style |= WS_DISABLED;
+        int width = d.width;
+        if (c.GetKind() == Kind::Label && (d.flags & kAutoSize)) {
+            const SIZE size = MeasureLabel(measure.get(), c);
+            width = size.cx;
+            height = size.cy;
+        }
         HWND parent = ContainerHwnd(c.Parent());
-        HWND hwnd = CreateWindowExA(ex, cls, text.c_str(), style, d.left, d.top, d.width, height, parent,
+        HWND hwnd = CreateWindowExA(ex, cls, text.c_str(), style, d.left, d.top, width, height, parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), host_.Instance(),
                                     IsContainer(c.GetKind()) ? this : nullptr);
         if (!hwnd) throw std::runtime_error("cannot create the control " + c.Name());
-        // Creation order is the keyboard order: each new window goes below its siblings.
-        SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Creation order is the keyboard order: a new child window already goes below its
+        // siblings, so there is nothing to reorder.
         hwnds_[&c] = hwnd;
         SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c)), FALSE);
         if (IsContainer(c.GetKind())) {
@@ -303,7 +345,9 @@ void FormWindow::CreateControls() {
         } else {
             auto& slot = slots_[&c];
             slot = Slot{this, &c, nullptr};
-            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&slot));
+            // Found through our own table, not the window's user data: that is one more
+            // request to the window server per control.
+            SlotOf()[hwnd] = &slot;
             slot.oldProc = reinterpret_cast<WNDPROC>(
                 SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FormWindow::ControlProc)));
         }
@@ -325,7 +369,6 @@ void FormWindow::CreateControls() {
                 SetWindowTextQuietly(hwnd, combo.Text());
                 break;
             }
-            case Kind::Label: ApplyAutoSize(c, hwnd); break;
             default: break;
         }
     }
@@ -439,6 +482,7 @@ void FormWindow::UpdateTabStop(Control& c) {
 }
 
 void FormWindow::ControlChanged(Control& c, Prop prop) {
+    if (!hwnd_) return;  // not built yet: it is built from the model's state then
     const bool was = quiet_;
     quiet_ = true;
     HWND hwnd = nullptr;
@@ -492,6 +536,7 @@ void FormWindow::ControlChanged(Control& c, Prop prop) {
 }
 
 void FormWindow::FormChanged(FormProp prop) {
+    if (!hwnd_) return;
     switch (prop) {
         case FormProp::Border:
             SetWindowLongPtrA(hwnd_.get(), GWL_STYLE, static_cast<LONG_PTR>(FormStyle() | (IsWindowVisible(hwnd_.get()) ? WS_VISIBLE : 0)));
@@ -512,10 +557,11 @@ void FormWindow::Center() {
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (x != r.left || y != r.top) SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::ShowWindowNow() {
+    Realize();
     // Centred the first time; after that it opens where it last stood.
     if (!placed_) {
         PlaceForClientSize();
@@ -524,10 +570,14 @@ void FormWindow::ShowWindowNow() {
     placed_ = true;
     ShowWindow(hwnd_.get(), SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_.get());
-    UpdateWindow(hwnd_.get());
+    // The window itself at once, its controls from the message loop, so the host can run
+    // the start-up timer before they paint.
+    RedrawWindow(hwnd_.get(), nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
 }
 
-void FormWindow::HideWindowNow() { ShowWindow(hwnd_.get(), SW_HIDE); }
+void FormWindow::HideWindowNow() {
+    if (hwnd_) ShowWindow(hwnd_.get(), SW_HIDE);
+}
 
 Control* FormWindow::ControlById(int id) const {
     const int index = id - kFirstId;
@@ -738,7 +788,7 @@ LRESULT FormWindow::HandleContainer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         case WM_CTLCOLORBTN: {
             HDC dc = reinterpret_cast<HDC>(wParam);
             HWND child = reinterpret_cast<HWND>(lParam);
-            Slot* slot = reinterpret_cast<Slot*>(GetWindowLongPtrA(child, GWLP_USERDATA));
+            Slot* slot = FindSlot(child);
             if (slot && slot->owner == this && slot->control->GetKind() == Kind::MaskEdit) {
                 // A disabled edit keeps its white field; only its text greys.
                 SetBkColor(dc, GetSysColor(COLOR_WINDOW));
@@ -872,7 +922,7 @@ LRESULT CALLBACK FormWindow::ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, L
 }
 
 LRESULT CALLBACK FormWindow::ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
-    auto* slot = reinterpret_cast<Slot*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    Slot* slot = FindSlot(hwnd);
     try {
         if (slot && slot->owner) return slot->owner->HandleControl(*slot, hwnd, msg, wParam, lParam);
     } catch (const std::exception& e) {

@@ -18,8 +18,12 @@ class Win32Host;
 
 class FormWindow : public FormView {
 public:
-    FormWindow(Win32Host& host, Form& form);
+    // A deferred window is built on Realize (or when first shown), from the model's state then.
+    FormWindow(Win32Host& host, Form& form, bool deferred = false);
     ~FormWindow() override;
+
+    void Realize();
+    bool Realized() const { return hwnd_.get() != nullptr; }
 
     void ControlChanged(Control& control, Prop prop) override;
     void FormChanged(FormProp prop) override;
@@ -38,14 +42,24 @@ private:
         Control* control;
         WNDPROC oldProc;
     };
+    // Every subclassed control window of the process, to its slot.
+    static std::unordered_map<HWND, Slot*>& SlotOf() {
+        static std::unordered_map<HWND, Slot*> slots;
+        return slots;
+    }
+    static Slot* FindSlot(HWND hwnd) {
+        auto it = SlotOf().find(hwnd);
+        return it == SlotOf().end() ? nullptr : it->second;
+    }
 
-    void CreateFormWindow();
+    void DestroyWindows();
+    void CreateFormWindow(HMENU menu);
     void CreateControls();
-    void CreateMenu();
+    HMENU CreateMenu();
     HWND ContainerHwnd(const Control* container) const;
     HFONT FontFor(const Control& c);
     HBITMAP Bitmap(const std::string& resource);
-    void ApplyAutoSize(Control& c, HWND hwnd);
+    SIZE MeasureLabel(HDC dc, const Control& c);
     void UpdateTabStop(Control& c);
     void Center();
     void PlaceForClientSize();

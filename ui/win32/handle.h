@@ -58,6 +58,10 @@ struct MenuTraits {
     using Type = HMENU;
     static void Close(HMENU h) { DestroyMenu(h); }
 };
+struct DcTraits {
+    using Type = HDC;
+    static void Close(HDC h) { DeleteDC(h); }
+};
 struct KernelTraits {
     using Type = HANDLE;
     static void Close(HANDLE h) { CloseHandle(h); }
@@ -72,6 +76,7 @@ using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueDc = UniqueHandle<DcTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueKey = UniqueHandle<KeyTraits>;
 

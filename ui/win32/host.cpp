@@ -10,7 +10,13 @@ Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
 
 Win32Host::~Win32Host() = default;
 
-std::unique_ptr<FormView> Win32Host::CreateView(Form& form) { return std::make_unique<FormWindow>(*this, form); }
+std::unique_ptr<FormView> Win32Host::CreateView(Form& form) {
+    // Forms made before the loop runs, other than the main one, stay hidden until needed:
+    // their windows are built once the main window is up and the queue is idle.
+    const Form* main = form.App().MainForm();
+    const bool deferred = !running_ && main && main != &form;
+    return std::make_unique<FormWindow>(*this, form, deferred);
+}
 
 void Win32Host::Unregister(FormWindow* w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end()); }
 
@@ -29,7 +35,15 @@ void Win32Host::Hide(Form& form) {
     if (auto* w = WindowOf(form)) w->HideWindowNow();
 }
 
+void Win32Host::RealizeWhenIdle() {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+    for (auto* w : windows_)
+        if (!w->Realized()) w->Realize();
+}
+
 bool Win32Host::PumpOne() {
+    if (running_) RealizeWhenIdle();
     MSG msg;
     const BOOL r = GetMessageA(&msg, nullptr, 0, 0);
     if (r <= 0) {
@@ -38,7 +52,7 @@ bool Win32Host::PumpOne() {
     }
     if (msg.hwnd) {
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-        const bool ours = std::any_of(windows_.begin(), windows_.end(), [&](FormWindow* w) { return w->Hwnd() == root; });
+        const bool ours = std::any_of(windows_.begin(), windows_.end(), [&](FormWindow* w) { return w->Hwnd() && w->Hwnd() == root; });
         if (ours && IsDialogMessageA(root, &msg)) return true;
     }
     TranslateMessage(&msg);
@@ -52,7 +66,7 @@ void Win32Host::RunModal(Form& form) {
     // The rest of the program takes no input meanwhile.
     std::vector<HWND> disabled;
     for (auto* w : windows_) {
-        if (w != window && IsWindowEnabled(w->Hwnd())) {
+        if (w != window && w->Hwnd() && IsWindowEnabled(w->Hwnd())) {
             EnableWindow(w->Hwnd(), FALSE);
             disabled.push_back(w->Hwnd());
         }
@@ -80,7 +94,7 @@ HWND Win32Host::OwnerForBoxes() const {
     HWND active = GetActiveWindow();
     if (active) return active;
     for (auto* w : windows_)
-        if (IsWindowVisible(w->Hwnd()) && IsWindowEnabled(w->Hwnd())) return w->Hwnd();
+        if (w->Hwnd() && IsWindowVisible(w->Hwnd()) && IsWindowEnabled(w->Hwnd())) return w->Hwnd();
     return nullptr;
 }
 
@@ -95,7 +109,18 @@ void Win32Host::ShowException(const std::string& message, const std::string& tit
 void Win32Host::Terminate() { PostQuitMessage(0); }
 
 void Win32Host::Run(Form& mainForm) {
+    running_ = true;
     mainForm.Show();
+    // A timer already due when the main window appears (the start-up splash) runs before
+    // its controls paint: the system would hand out every paint first.
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit_ = true;
+            return;
+        }
+        DispatchMessageA(&msg);
+    }
     while (!quit_) {
         if (!PumpOne()) break;
     }

@@ -35,10 +35,13 @@ private:
     HWND OwnerForBoxes() const;
     // Feeds one message through keyboard navigation; false when the loop should stop.
     bool PumpOne();
+    // Builds the windows that were put off, once nothing else waits in the queue.
+    void RealizeWhenIdle();
 
     HINSTANCE instance_;
     std::vector<FormWindow*> windows_;
     bool quit_ = false;
+    bool running_ = false;
 };
 
 }  // namespace ui::win32
