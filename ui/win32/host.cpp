@@ -11,11 +11,10 @@ Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
 Win32Host::~Win32Host() = default;
 
 std::unique_ptr<FormView> Win32Host::CreateView(Form& form) {
-    // Forms made before the loop runs, other than the main one, stay hidden until needed:
-    // their windows are built once the main window is up and the queue is idle.
-    const Form* main = form.App().MainForm();
-    const bool deferred = !running_ && main && main != &form;
-    return std::make_unique<FormWindow>(*this, form, deferred);
+    // Windows of forms made before the loop runs are built when first shown (the main
+    // window, from the state its constructor left, without mirroring each step of the
+    // settings load), or once the main window is up and the queue is idle.
+    return std::make_unique<FormWindow>(*this, form, !running_);
 }
 
 void Win32Host::Unregister(FormWindow* w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end()); }
