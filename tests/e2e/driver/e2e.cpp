@@ -389,29 +389,36 @@ void DismissBox(const Box& box) {
 
 // ---- Pixels
 
-Pixels Grab(HWND top, const RECT& rc) {
+Pixels BlitToPixels(HDC source, int x, int y, int width, int height) {
     Pixels px;
-    POINT o{rc.left, rc.top};
-    ClientToScreen(top, &o);
-    px.width = rc.right - rc.left;
-    px.height = rc.bottom - rc.top;
+    px.width = width;
+    px.height = height;
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = px.width;
-    bi.bmiHeader.biHeight = -px.height;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down rows
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, px.width, px.height, screen, o.x, o.y, SRCCOPY);
+    BitBlt(mem, 0, 0, width, height, source, x, y, SRCCOPY);
     GdiFlush();
-    px.data.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + px.width * px.height);
+    px.data.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
     SelectObject(mem, old);
     DeleteObject(dib);
     DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+Pixels Grab(HWND top, const RECT& rc) {
+    POINT o{rc.left, rc.top};
+    ClientToScreen(top, &o);
+    HDC screen = GetDC(nullptr);
+    Pixels px = BlitToPixels(screen, o.x, o.y, rc.right - rc.left, rc.bottom - rc.top);
     ReleaseDC(nullptr, screen);
     return px;
 }

@@ -155,6 +155,8 @@ struct Pixels {
     std::vector<uint32_t> data;
     bool operator==(const Pixels& o) const { return width == o.width && height == o.height && data == o.data; }
 };
+// A 32-bit top-down copy of part of what a device context shows.
+Pixels BlitToPixels(HDC source, int x, int y, int width, int height);
 Pixels Grab(HWND top, const RECT& clientRect);
 bool SaveScreenBmp(const std::string& path);
 bool SaveWindowBmp(HWND top, const std::string& path);

@@ -91,31 +91,12 @@ Pixels Picture(const char* resource, const RECT& part) {
     if (!panel) return px;
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(panel, resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (bmp) {
-        px.width = part.right - part.left;
-        px.height = part.bottom - part.top;
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = px.width;
-        bi.bmiHeader.biHeight = -px.height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC screen = GetDC(nullptr);
-        HDC dst = CreateCompatibleDC(screen);
-        HDC src = CreateCompatibleDC(screen);
-        HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ oldDst = SelectObject(dst, dib);
-        HGDIOBJ oldSrc = SelectObject(src, bmp);
-        BitBlt(dst, 0, 0, px.width, px.height, src, part.left, part.top, SRCCOPY);
-        GdiFlush();
-        px.data.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + px.width * px.height);
+        HDC src = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(src, bmp);
+        px = BlitToPixels(src, part.left, part.top, part.right - part.left, part.bottom - part.top);
         for (uint32_t& v : px.data) v &= 0xFFFFFF;
-        SelectObject(src, oldSrc);
-        SelectObject(dst, oldDst);
-        DeleteObject(dib);
+        SelectObject(src, old);
         DeleteDC(src);
-        DeleteDC(dst);
-        ReleaseDC(nullptr, screen);
         DeleteObject(bmp);
     }
     FreeLibrary(panel);
