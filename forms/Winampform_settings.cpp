@@ -43,7 +43,12 @@ std::string_view TrimControls(std::string_view text) {
 
 // A decimal integer with an optional sign, or the conversion error the user is shown.
 int32_t ToInteger(std::string_view text) {
-    const auto fail = [&] { return ui::Error("'" + std::string(text) + "' is not a valid integer value"); };
+    const auto fail = [&] {
+        std::string message = "'";
+        message.append(text);
+        message += "' is not a valid integer value";
+        return ui::Error(message);
+    };
     std::string_view digits = text;
     bool negative = false;
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
