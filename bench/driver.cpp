@@ -19,6 +19,7 @@
 
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/support/raw_store.h"
 
 namespace {
 
@@ -158,33 +159,6 @@ Sample RunOnce(const Program& p) {
 }
 
 // ---- The stored layout
-
-bool ReadRaw(std::vector<BYTE>& data, DWORD& type) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    BYTE buf[1024];
-    DWORD size = sizeof buf;
-    const bool ok = RegQueryValueExA(key, quil_store::kValueName, nullptr, &type, buf, &size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    if (ok) data.assign(buf, buf + size);
-    return ok;
-}
-
-void WriteRaw(const std::vector<BYTE>& data, DWORD type) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(key, quil_store::kValueName, 0, type, data.data(), static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
-}
-
-void ClearStored() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, quil_store::kValueName);
-    RegCloseKey(key);
-}
 
 bool NothingStored() {
     layout::RecordHeader h{0, nullptr};
@@ -370,14 +344,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // Whatever was stored goes back afterwards.
-    std::vector<BYTE> saved;
-    DWORD savedType = 0;
-    const bool hadValue = ReadRaw(saved, savedType);
+    const raw_store::RawValue saved = raw_store::ReadRaw();
 
     Verdict verdict;
     bool allRan = true;
     if (only.empty() || only == "nothing") {
-        ClearStored();
+        raw_store::DeleteValue();
         if (!NothingStored()) {
             std::printf("could not clear the stored layout\n");
             return 2;
@@ -392,10 +364,10 @@ int main(int argc, char** argv) {
         allRan = RunState("two-page layout stored", panel, baseline, rounds, verbose, verdict) && allRan;
     }
 
-    if (hadValue)
-        WriteRaw(saved, savedType);
+    if (saved.present)
+        raw_store::WriteRaw(saved.type, saved.bytes);
     else
-        ClearStored();
+        raw_store::DeleteValue();
 
     std::printf("\n%s\n", !allRan ? "SOME RUNS FAILED" : verdict.met ? "ALL TARGETS MET" : "TARGETS MISSED");
     return !allRan ? 2 : verdict.met ? 0 : 1;

@@ -17,6 +17,7 @@
 #include "layout/record.h"
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/support/raw_store.h"
 
 namespace {
 
@@ -46,45 +47,10 @@ void Step(const std::string& what) {
 
 // ---- the registry value, written and read directly --------------------------------------
 
-struct RawValue {
-    bool present = false;
-    DWORD type = REG_NONE;
-    std::vector<uint8_t> bytes;
-};
-
-RawValue ReadRaw() {
-    RawValue v;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, store::kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return v;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, store::kValueName, nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
-        v.bytes.resize(size);
-        if (RegQueryValueExA(key, store::kValueName, nullptr, &v.type, v.bytes.data(), &size) == ERROR_SUCCESS) {
-            v.bytes.resize(size);
-            v.present = true;
-        }
-    }
-    RegCloseKey(key);
-    return v;
-}
-
-bool WriteRaw(DWORD type, const std::vector<uint8_t>& bytes) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, store::kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const bool ok = RegSetValueExA(key, store::kValueName, 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-                    ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok;
-}
-
-void DeleteValue() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, store::kKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, store::kValueName);
-    RegCloseKey(key);
-}
+using raw_store::DeleteValue;
+using raw_store::RawValue;
+using raw_store::ReadRaw;
+using raw_store::WriteRaw;
 
 DWORD ValueCountOfKey() {
     HKEY key;

@@ -79,19 +79,9 @@ E2E_TEST(ThePortDialogWaitsHiddenFromStartUp) {
     Panel panel;
     HWND main = panel.Open();
     REQUIRE(main != nullptr);
-    HWND dialog = nullptr;
-    const bool found = WaitFor(
-        [&] {
-            dialog = nullptr;
-            while ((dialog = FindWindowExA(nullptr, dialog, "TCustomPortDialog", nullptr)) != nullptr) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(dialog, &pid);
-                if (pid == panel.Pid()) return true;
-            }
-            return false;
-        },
-        5000);
-    REQUIRE(found);
+    std::vector<HWND> dialogs;
+    REQUIRE(WaitFor([&] { return !(dialogs = TopWindows(panel.Pid(), "TCustomPortDialog", false)).empty(); }, 5000));
+    HWND dialog = dialogs.front();
     CHECK(!IsWindowVisible(dialog));
     CHECK(GetWindow(dialog, GW_OWNER) == main);
     CHECK_EQ(Text(dialog), std::string("Other Parallel Port"));

@@ -66,14 +66,8 @@ FormWindow::FormWindow(Win32Host& host, Form& form, bool deferred) : host_(host)
     brush_.reset(CreateSolidBrush(ToColorref(d.color)));
     font_.reset(CreateFontA(d.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, d.fontName));
+    if (!deferred) Realize();  // cleans up after itself when it throws
     host_.Register(this);
-    if (deferred) return;
-    try {
-        Realize();
-    } catch (...) {
-        host_.Unregister(this);
-        throw;
-    }
 }
 
 void FormWindow::Realize() {
@@ -143,16 +137,11 @@ void FormWindow::CreateFormWindow(HMENU menu) {
     }
     // Created at its final size (and centred, if so designed): every later move of the
     // frame costs a round trip to the window system.
-    RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-    AdjustWindowRectEx(&r, FormStyle(), menu != nullptr, FormExStyle());
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    if (d.position == Position::ScreenCenter) {
-        x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-        y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    }
-    HWND hwnd = CreateWindowExA(FormExStyle(), d.className, form_.Caption().c_str(), FormStyle(), x, y, w, h, owner,
-                                menu, host_.Instance(), this);
+    const SIZE frame = FrameSize(menu != nullptr);
+    POINT at{CW_USEDEFAULT, CW_USEDEFAULT};
+    if (d.position == Position::ScreenCenter) at = CenteredOrigin(frame);
+    HWND hwnd = CreateWindowExA(FormExStyle(), d.className, form_.Caption().c_str(), FormStyle(), at.x, at.y, frame.cx,
+                                frame.cy, owner, menu, host_.Instance(), this);
     if (!hwnd) {
         if (menu) DestroyMenu(menu);
         throw std::runtime_error("cannot create the window " + form_.Name());
@@ -163,14 +152,22 @@ void FormWindow::CreateFormWindow(HMENU menu) {
     PlaceForClientSize();
 }
 
-void FormWindow::PlaceForClientSize() {
+SIZE FormWindow::FrameSize(bool withMenu) const {
     RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
-    AdjustWindowRectEx(&r, FormStyle(), GetMenu(hwnd_.get()) != nullptr, FormExStyle());
+    AdjustWindowRectEx(&r, FormStyle(), withMenu, FormExStyle());
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+POINT FormWindow::CenteredOrigin(SIZE frame) {
+    return POINT{(GetSystemMetrics(SM_CXSCREEN) - frame.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - frame.cy) / 2};
+}
+
+void FormWindow::PlaceForClientSize() {
+    const SIZE frame = FrameSize(GetMenu(hwnd_.get()) != nullptr);
     RECT now;
     GetWindowRect(hwnd_.get(), &now);
-    if (now.right - now.left != r.right - r.left || now.bottom - now.top != r.bottom - r.top)
-        SetWindowPos(hwnd_.get(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (now.right - now.left != frame.cx || now.bottom - now.top != frame.cy)
+        SetWindowPos(hwnd_.get(), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps changes the client height; measure and correct once.
     RECT client;
     GetClientRect(hwnd_.get(), &client);
@@ -554,10 +551,9 @@ void FormWindow::FormChanged(FormProp prop) {
 void FormWindow::Center() {
     RECT r;
     GetWindowRect(hwnd_.get(), &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    if (x != r.left || y != r.top) SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = CenteredOrigin(SIZE{r.right - r.left, r.bottom - r.top});
+    if (at.x != r.left || at.y != r.top)
+        SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::ShowWindowNow() {

@@ -61,6 +61,8 @@ private:
     HBITMAP Bitmap(const std::string& resource);
     SIZE MeasureLabel(HDC dc, const Control& c);
     void UpdateTabStop(Control& c);
+    SIZE FrameSize(bool withMenu) const;  // of the window around the form's client size
+    static POINT CenteredOrigin(SIZE frame);
     void Center();
     void PlaceForClientSize();
     DWORD FormStyle() const;

@@ -35,14 +35,16 @@ void Win32Host::Hide(Form& form) {
 }
 
 void Win32Host::RealizeWhenIdle() {
+    const auto unbuilt = [](const FormWindow* w) { return !w->Realized(); };
+    if (std::none_of(windows_.begin(), windows_.end(), unbuilt)) return;  // no look at the queue
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
     for (auto* w : windows_)
-        if (!w->Realized()) w->Realize();
+        if (unbuilt(w)) w->Realize();
 }
 
 bool Win32Host::PumpOne() {
-    if (running_) RealizeWhenIdle();
+    RealizeWhenIdle();
     MSG msg;
     const BOOL r = GetMessageA(&msg, nullptr, 0, 0);
     if (r <= 0) {

@@ -5,6 +5,7 @@
 
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/support/raw_store.h"
 
 namespace e2e {
 
@@ -125,12 +126,7 @@ void SaveStored(int32_t pageCount, const layout::PageEntry& p1, const layout::Pa
     std::free(block);
 }
 
-void ClearStored() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, quil_store::kValueName);
-    RegCloseKey(key);
-}
+void ClearStored() { raw_store::DeleteValue(); }
 
 // ---- Windows of a process
 
@@ -529,10 +525,8 @@ int main(int argc, char** argv) {
     // --screenshot FILE: open the panel as a user would, photograph its window, close it.
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
         e2e::Panel panel;
-        if (!panel.Start()) return 2;
-        HWND main = panel.WaitReady();
+        HWND main = panel.Open();
         if (!main) return 3;
-        e2e::BringToFront(main);
         e2e::Pause(500);
         const bool saved = e2e::SaveWindowBmp(main, argv[2]);
         PostMessageA(main, WM_CLOSE, 0, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "plugin/store_format.h"
+#include "tests/support/raw_store.h"
 
 namespace e2e::settings {
 
@@ -205,17 +206,9 @@ bool PortDialogGone(DWORD pid, DWORD timeoutMs) {
 }
 
 std::optional<std::vector<unsigned char>> RawStored() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::vector<unsigned char> data(256);
-    DWORD size = static_cast<DWORD>(data.size());
-    DWORD type = 0;
-    const LONG r = RegQueryValueExA(key, quil_store::kValueName, nullptr, &type, data.data(), &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS) return std::nullopt;
-    data.resize(size);
-    return data;
+    raw_store::RawValue v = raw_store::ReadRaw();
+    if (!v.present) return std::nullopt;
+    return std::move(v.bytes);
 }
 
 layout::PageEntry RawPage2(const std::vector<unsigned char>& raw) {
