@@ -1,0 +1,103 @@
+// Page timing, scroll times and pause over the caller's clock. Every time kept here is on
+// the play clock, which stands still while paused; pages switch on a fixed schedule from
+// the moment a page came up, so a late call catches up without drifting.
+#include "display/playback.h"
+
+namespace display {
+namespace {
+
+// A refused delay, and 0 (which the window never lets through), keep the page shown.
+std::optional<uint64_t> DelayMs(const LayoutShown& layout, int page) {
+    const auto& d = layout.delaySeconds[page];
+    if (!d || *d == 0) return std::nullopt;
+    return uint64_t{*d} * 1000;
+}
+
+}  // namespace
+
+Playback::Playback(const LayoutShown& layout, uint64_t nowMs) : layout_(layout), lastNow_(nowMs) { ShowPage(0, 0); }
+
+uint64_t Playback::PlayClock(uint64_t nowMs) {
+    if (!paused_ && nowMs > lastNow_) playMs_ += nowMs - lastNow_;
+    lastNow_ = nowMs;
+    return playMs_;
+}
+
+void Playback::ShowPage(int page, uint64_t playMs) {
+    page_ = page;
+    pageStart_ = playMs;
+    rowStart_.fill(playMs);
+}
+
+void Playback::Advance(uint64_t playMs) {
+    if (!layout_.bothPages) return;
+    const auto here = DelayMs(layout_, page_);
+    if (!here || playMs - pageStart_ < *here) return;
+    // Whole cycles of both pages that went by are skipped in one go; the page then came up
+    // again at the start of the cycle it is in.
+    if (const auto there = DelayMs(layout_, 1 - page_)) {
+        const uint64_t cycle = *here + *there;
+        const uint64_t cycles = (playMs - pageStart_) / cycle;
+        if (cycles) ShowPage(page_, pageStart_ + cycles * cycle);
+        if (playMs - pageStart_ < *here) return;
+        ShowPage(1 - page_, pageStart_ + *here);
+        return;
+    }
+    ShowPage(1 - page_, pageStart_ + *here);  // the other page stays
+}
+
+void Playback::SetLayout(const LayoutShown& layout, uint64_t nowMs) {
+    const uint64_t play = PlayClock(nowMs);
+    Advance(play);
+    const LayoutShown old = layout_;
+    layout_ = layout;
+    if (page_ == 1 && !layout_.bothPages) {
+        ShowPage(0, play);
+        return;
+    }
+    if (old.bothPages != layout_.bothPages || old.delaySeconds[page_] != layout_.delaySeconds[page_])
+        pageStart_ = play;
+    for (int r = 0; r < kRows; ++r)
+        if (old.lines[page_ * kRows + r] != layout_.lines[page_ * kRows + r]) rowStart_[r] = play;
+}
+
+void Playback::NextPage(uint64_t nowMs) {
+    const uint64_t play = PlayClock(nowMs);
+    Advance(play);
+    if (layout_.bothPages) ShowPage(1 - page_, play);
+}
+
+void Playback::Pause(uint64_t nowMs) {
+    Advance(PlayClock(nowMs));
+    paused_ = true;
+}
+
+void Playback::Resume(uint64_t nowMs) {
+    PlayClock(nowMs);
+    paused_ = false;
+}
+
+Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time,
+                                   std::string_view programVersion, int width) {
+    const uint64_t play = PlayClock(nowMs);
+    Advance(play);
+    Frame frame = Render(layout_, page_, {play - rowStart_[0], play - rowStart_[1]}, track, time, programVersion, width);
+    std::string status = StatusAt(play);
+    Changes changes{frame != frame_, status != status_};
+    if (changes.frame) frame_ = std::move(frame);
+    if (changes.status) status_ = std::move(status);
+    return changes;
+}
+
+std::string Playback::StatusAt(uint64_t playMs) const {
+    const std::string page = std::to_string(page_ + 1);
+    if (!layout_.bothPages) return paused_ ? "Page 1 only, paused" : "Page 1 only";
+    if (paused_) return "Page " + page + " of 2, paused";
+    const auto delay = DelayMs(layout_, page_);
+    if (!delay) return "Page " + page + " delay is not a number of seconds: page " + page + " stays";
+    const uint64_t left = *delay - (playMs - pageStart_);
+    return "Page " + page + " of 2, page " + std::to_string(2 - page_) + " in " + std::to_string((left + 999) / 1000) +
+           " s";
+}
+
+}  // namespace display

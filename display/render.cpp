@@ -1,0 +1,71 @@
+// The frame: two rows of codes cut, padded or scrolled to the width, and the custom
+// patterns the rows use.
+#include "display/render.h"
+
+#include <algorithm>
+
+#include "layout/record.h"
+
+namespace display {
+
+bool IsScrollingContent(int32_t contentCode) {
+    for (const auto& row : layout::kContentRows)
+        if (row.code == contentCode) return row.kind == layout::RowKind::Scrolling;
+    return false;
+}
+
+std::vector<uint8_t> ScrolledLine(std::string_view codes, bool scrolling, int32_t scroll, uint64_t scrollMs,
+                                  int width) {
+    width = std::clamp(width, kMinWidth, kMaxWidth);
+    std::vector<uint8_t> line(static_cast<std::size_t>(width), ' ');
+    const std::size_t n = codes.size();
+    if (!scrolling || n <= line.size()) {
+        std::copy_n(codes.begin(), std::min(n, line.size()), line.begin());
+        return line;
+    }
+    // The text runs round a ring of itself and a gap; the window onto the ring moves one
+    // place per step, rightwards along the ring for a left scroll.
+    const uint64_t ring = n + kScrollGap;
+    const uint64_t step = (scrollMs / kScrollStepMs) % ring;
+    const uint64_t offset = scroll == layout::kScrollLeft ? step : (ring - step) % ring;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const uint64_t at = (offset + i) % ring;
+        line[i] = at < n ? static_cast<uint8_t>(codes[at]) : ' ';
+    }
+    return line;
+}
+
+Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kRows> rowScrollMs, const TrackInfo& track,
+             TimeOfDay time, std::string_view programVersion, int width) {
+    Frame frame;
+    frame.width = std::clamp(width, kMinWidth, kMaxWidth);
+    const int first = page == 1 ? 2 : 0;
+    for (int r = 0; r < kRows; ++r) {
+        const auto& line = layout.lines[first + r];
+        const std::string codes = ContentText(line.content, track, time, programVersion, frame.width);
+        frame.rows[r] = ScrolledLine(codes, IsScrollingContent(line.content), line.scroll, rowScrollMs[r], frame.width);
+        for (uint8_t code : frame.rows[r])
+            if (code < kCustomCells && !frame.custom[code]) frame.custom[code] = PartialCell(code);
+    }
+    return frame;
+}
+
+const Glyph& Frame::CellGlyph(uint8_t code) const {
+    if (code < kCustomCells && custom[code]) return *custom[code];
+    return GlyphFor(code);
+}
+
+int Frame::CustomInUse() const {
+    return static_cast<int>(std::count_if(custom.begin(), custom.end(), [](const auto& g) { return g.has_value(); }));
+}
+
+std::string Frame::Text() const {
+    std::string text;
+    for (int r = 0; r < kRows; ++r) {
+        if (r) text += "\r\n";
+        text += StandInText(std::string_view(reinterpret_cast<const char*>(rows[r].data()), rows[r].size()));
+    }
+    return text;
+}
+
+}  // namespace display

@@ -1,0 +1,192 @@
+// A random driver over layouts, tracks, widths and times, through Render and Playback as the
+// window calls them, checking what must hold whatever they show. QUIL_DISPLAY_SEED repeats a run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "display/playback.h"
+
+namespace {
+
+using namespace display;
+
+struct Driver {
+    std::mt19937_64 rng;
+    explicit Driver(uint64_t seed) : rng(seed) {}
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    uint64_t U64(uint64_t hi) { return std::uniform_int_distribution<uint64_t>(0, hi)(rng); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+
+    std::string Text() {
+        const int len = Chance(10) ? Int(0, 400) : Int(0, 40);
+        std::string s(static_cast<std::size_t>(len), ' ');
+        for (auto& c : s) c = static_cast<char>(Chance(70) ? Int(0x20, 0x7E) : Int(0, 255));
+        return s;
+    }
+
+    LayoutShown Layout() {
+        LayoutShown l;
+        for (auto& line : l.lines) line = {Chance(90) ? Int(10, 20) : Int(-3, 25), Int(-1, 3)};
+        l.bothPages = Chance(70);
+        for (auto& d : l.delaySeconds)
+            if (Chance(85)) d = Chance(80) ? Int(1, 5) : Int(0, 999);
+        return l;
+    }
+
+    TrackInfo Track() {
+        TrackInfo t = SampleTrack(U64(1'000'000));
+        if (Chance(50)) return t;
+        t.title = Text();
+        t.fileName = Text();
+        t.url = Text();
+        t.playState = Int(-2, 5);
+        t.lengthMs = Chance(20) ? 0 : static_cast<uint32_t>(U64(0xFFFFFFFF));
+        t.positionMs = static_cast<uint32_t>(U64(0xFFFFFFFF));
+        t.playlistPosition = Int(-5, 100'000);
+        t.playlistLength = Int(-5, 100'000);
+        t.sampleRateKHz = static_cast<unsigned>(U64(200'000));
+        t.bitRateKbps = static_cast<unsigned>(U64(0xFFFFFFFF));
+        t.channels = static_cast<unsigned>(U64(10));
+        for (auto& b : t.eqBands) b = static_cast<uint8_t>(Int(0, 255));
+        t.eqPreamp = static_cast<uint8_t>(Int(0, 255));
+        t.eqOn = Chance(50);
+        t.playerVersion = Chance(50) ? "" : Text();
+        return t;
+    }
+
+    TimeOfDay Clock() { return {Int(-30, 30), Int(-70, 70), Int(-70, 70)}; }
+    int Width() { return Chance(80) ? (Chance(50) ? 16 : 20) : Int(kMinWidth, kMaxWidth); }
+};
+
+uint64_t Seed() {
+    if (const char* s = std::getenv("QUIL_DISPLAY_SEED")) return std::strtoull(s, nullptr, 10);
+    return std::random_device{}();
+}
+
+// Every row is width codes that the module can show, the text decodes back to them one to one.
+void ExpectWellFormed(const Frame& f, int width) {
+    ASSERT_EQ(width, f.width);
+    EXPECT_LE(f.CustomInUse(), kCustomCells);
+    std::string text;
+    for (int r = 0; r < kRows; ++r) {
+        ASSERT_EQ(std::size_t(width), f.rows[r].size());
+        for (uint8_t code : f.rows[r]) {
+            if (code < kCustomCells) {
+                ASSERT_TRUE(f.custom[code].has_value()) << "custom code " << int(code) << " without its pattern";
+                EXPECT_EQ(PartialCell(code), *f.custom[code]);
+            } else {
+                ASSERT_TRUE(HasGlyph(code)) << "code " << int(code) << " has no pattern";
+            }
+        }
+        for (int c = 0; c < kCustomCells; ++c) {
+            if (!f.custom[c]) continue;
+            bool used = false;
+            for (const auto& row : f.rows)
+                for (uint8_t code : row) used = used || code == c;
+            EXPECT_TRUE(used) << "custom pattern " << c << " comes with the frame but no cell shows it";
+        }
+    }
+    const std::string t = f.Text();
+    ASSERT_EQ(std::size_t(2 * width + 2), t.size());
+    ASSERT_EQ("\r\n", t.substr(width, 2));
+    for (int r = 0; r < kRows; ++r)
+        for (int i = 0; i < width; ++i) {
+            const char c = t[r * (width + 2) + i];
+            ASSERT_GE(c, 0x20);
+            ASSERT_LT(c, 0x7F);
+            ASSERT_EQ(f.rows[r][i], CodeOfStandIn(c)) << "row " << r << " column " << i;
+        }
+}
+
+TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
+    const uint64_t seed = Seed();
+    SCOPED_TRACE("QUIL_DISPLAY_SEED=" + std::to_string(seed));
+    Driver d(seed);
+    for (int round = 0; round < 3'000 && !HasFatalFailure(); ++round) {
+        const LayoutShown layout = d.Layout();
+        const TrackInfo track = d.Track();
+        const TimeOfDay clock = d.Clock();
+        const int width = d.Width(), page = d.Int(0, 1);
+        const uint64_t t0 = d.U64(10'000'000);
+        const Frame f0 = Render(layout, page, {t0, t0}, track, clock, "1.0.0", width);
+        ExpectWellFormed(f0, width);
+        // One step later: a fixed row is unchanged; a scrolling row longer than the width has
+        // moved one place in its direction; a row that fits is unchanged.
+        const uint64_t t1 = t0 + kScrollStepMs;
+        const Frame f1 = Render(layout, page, {t1, t1}, track, clock, "1.0.0", width);
+        ExpectWellFormed(f1, width);
+        for (int r = 0; r < kRows; ++r) {
+            const auto& line = layout.lines[page * 2 + r];
+            const auto text = ContentText(line.content, track, clock, "1.0.0", width);
+            const auto &a = f0.rows[r], &b = f1.rows[r];
+            if (!IsScrollingContent(line.content) || text.size() <= std::size_t(width)) {
+                EXPECT_EQ(a, b) << "a row that should stand still moved, content " << line.content;
+            } else if (line.scroll == 1) {
+                EXPECT_TRUE(std::equal(a.begin() + 1, a.end(), b.begin())) << "left scroll, content " << line.content;
+            } else {
+                EXPECT_TRUE(std::equal(a.begin(), a.end() - 1, b.begin() + 1)) << "right scroll, content " << line.content;
+            }
+        }
+        // A fixed row shows the start of its text, whatever the time.
+        for (int r = 0; r < kRows; ++r) {
+            const auto& line = layout.lines[page * 2 + r];
+            if (IsScrollingContent(line.content)) continue;
+            const auto text = ContentText(line.content, track, clock, "1.0.0", width);
+            const auto n = std::min(text.size(), std::size_t(width));
+            EXPECT_TRUE(std::equal(text.begin(), text.begin() + n, f0.rows[r].begin(),
+                                   [](char c, uint8_t code) { return static_cast<uint8_t>(c) == code; }));
+        }
+    }
+}
+
+TEST(DisplayRandom, PlaybackOverRandomOperations) {
+    const uint64_t seed = Seed();
+    SCOPED_TRACE("QUIL_DISPLAY_SEED=" + std::to_string(seed));
+    Driver d(seed);
+    for (int run = 0; run < 200 && !HasFatalFailure(); ++run) {
+        LayoutShown layout = d.Layout();
+        uint64_t now = d.U64(1'000'000);
+        Playback p(layout, now);
+        const TrackInfo track = d.Track();
+        const TimeOfDay clock = d.Clock();
+        int width = d.Width();
+        for (int op = 0; op < 200; ++op) {
+            const int pageBefore = p.Page();
+            const bool pausedBefore = p.Paused();
+            const int what = d.Int(0, 99);
+            bool mayChangePage = true;
+            if (what < 5) {
+                layout = d.Layout();
+                p.SetLayout(layout, now);
+            } else if (what < 10) {
+                p.NextPage(now);
+            } else if (what < 15) {
+                p.Pause(now);
+            } else if (what < 20) {
+                p.Resume(now);
+            } else if (what < 22) {
+                width = d.Width();
+            } else {
+                mayChangePage = !pausedBefore;
+            }
+            now += d.Chance(90) ? d.U64(400) : d.U64(2'000'000);
+            p.Update(now, track, clock, "1.0.0", width);
+            const auto again = p.Update(now, track, clock, "1.0.0", width);
+            ASSERT_FALSE(again.frame || again.status) << "a second call at the same time changed something";
+            ASSERT_TRUE(p.Page() == 0 || p.Page() == 1);
+            if (p.Page() == 1) {
+                ASSERT_TRUE(layout.bothPages) << "page 2 shows while page 2 is off";
+            }
+            if (!mayChangePage) {
+                ASSERT_EQ(pageBefore, p.Page()) << "the page switched while paused";
+            }
+            ASSERT_EQ(0u, p.Status().rfind("Page ", 0)) << p.Status();
+            ExpectWellFormed(p.CurrentFrame(), width);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Scrolling, cutting and the frame's window text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/render.h"
+#include "layout/record.h"
+
+namespace {
+
+using namespace display;
+using layout::kScrollLeft;
+using layout::kScrollNone;
+using layout::kScrollRight;
+
+constexpr TimeOfDay kClock{12, 0, 0};
+
+std::string Line(std::string_view text, bool scrolling, int32_t scroll, uint64_t ms, int width = kMinWidth) {
+    const auto codes = ScrolledLine(text, scrolling, scroll, ms, width);
+    return std::string(codes.begin(), codes.end());
+}
+
+// Ten characters on the narrowest display: a ring of 10 + 4 places, 14 steps to a full cycle.
+TEST(DisplayScroll, LeftAndRightOverAFullCycle) {
+    static_assert(kScrollGap == 4 && kScrollStepMs == 250);
+    struct Case {
+        int step;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {0, "ABCDEFGH", "ABCDEFGH"},  {1, "BCDEFGHI", " ABCDEFG"},  {2, "CDEFGHIJ", "  ABCDEF"},
+        {3, "DEFGHIJ ", "   ABCDE"},  {4, "EFGHIJ  ", "    ABCD"},  {5, "FGHIJ   ", "J    ABC"},
+        {6, "GHIJ    ", "IJ    AB"},  {7, "HIJ    A", "HIJ    A"},  {8, "IJ    AB", "GHIJ    "},
+        {9, "J    ABC", "FGHIJ   "},  {10, "    ABCD", "EFGHIJ  "}, {11, "   ABCDE", "DEFGHIJ "},
+        {12, "  ABCDEF", "CDEFGHIJ"}, {13, " ABCDEFG", "BCDEFGHI"}, {14, "ABCDEFGH", "ABCDEFGH"},
+        {15, "BCDEFGHI", " ABCDEFG"},
+    };
+    for (const auto& c : cases) {
+        const uint64_t start = c.step * 250ull, last = start + 249;
+        EXPECT_EQ(c.left, Line("ABCDEFGHIJ", true, kScrollLeft, start)) << "left, step " << c.step;
+        EXPECT_EQ(c.left, Line("ABCDEFGHIJ", true, kScrollLeft, last)) << "left, end of step " << c.step;
+        EXPECT_EQ(c.right, Line("ABCDEFGHIJ", true, kScrollRight, start)) << "right, step " << c.step;
+        EXPECT_EQ(c.right, Line("ABCDEFGHIJ", true, kScrollRight, last)) << "right, end of step " << c.step;
+        EXPECT_EQ(c.right, Line("ABCDEFGHIJ", true, kScrollNone, start)) << "no direction scrolls right, step " << c.step;
+    }
+    // Far along the clock the cycle still holds.
+    EXPECT_EQ("EFGHIJ  ", Line("ABCDEFGHIJ", true, kScrollLeft, (14ull * 1'000'000'007 + 4) * 250));
+}
+
+TEST(DisplayScroll, TextThatFitsAndFixedLinesStandStill) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool scrolling;
+        int width;
+        std::string want;
+    } cases[] = {
+        {"fits, scrolling", "Short", true, 16, "Short           "},
+        {"exactly the width", "0123456789ABCDEF", true, 16, "0123456789ABCDEF"},
+        {"fits at 20", "0123456789ABCDEFGHI", true, 20, "0123456789ABCDEFGHI "},
+        {"fixed, cut", "0123456789ABCDEFGHIJKLMNOP", false, 16, "0123456789ABCDEF"},
+        {"fixed, cut at 20", "0123456789ABCDEFGHIJKLMNOP", false, 20, "0123456789ABCDEFGHIJ"},
+        {"empty", "", true, 16, std::string(16, ' ')},
+    };
+    for (const auto& c : cases)
+        for (uint64_t ms : {0ull, 250ull, 1'000ull, 123'456'789ull})
+            EXPECT_EQ(c.want, Line(c.text, c.scrolling, kScrollLeft, ms, c.width)) << c.name << " at " << ms;
+}
+
+TEST(DisplayScroll, VeryLongTextStaysBounded) {
+    const std::string text(100'000, 'x');
+    const auto line = ScrolledLine(text + "END", true, kScrollLeft, (100'000 - 13) * 250ull, 16);
+    EXPECT_EQ("xxxxxxxxxxxxxEND", std::string(line.begin(), line.end()));
+    for (int width : {0, -5, 8, 16, 20, 40, 41, 1'000}) {
+        const auto l = ScrolledLine(text, true, kScrollRight, 1'000, width);
+        EXPECT_GE(l.size(), size_t(kMinWidth));
+        EXPECT_LE(l.size(), size_t(kMaxWidth));
+    }
+}
+
+TEST(DisplayFrame, RowsOfAPageAtBothWidths) {
+    LayoutShown layout;
+    layout.bothPages = true;
+    layout.lines = {{{10, 0}, {11, 0}, {16, kScrollLeft}, {17, kScrollRight}}};
+    const TrackInfo track = SampleTrack(105'000);  // half way
+    struct Case {
+        int page, width;
+        uint64_t scrollMs;
+        const char* text;
+    } cases[] = {
+        {0, 16, 0, "Playing     1:45\r\n\\\\\\\\\\\\\\\\        "},
+        {0, 16, 5'000, "Playing     1:45\r\n\\\\\\\\\\\\\\\\        "},
+        {0, 20, 0, "Playing         1:45\r\n\\\\\\\\\\\\\\\\\\\\          "},
+        {1, 16, 0, "Orla Brightwater\r\n128 kbps  44 kHz"},
+        {1, 16, 500, "la Brightwater -\r\n  128 kbps  44 k"},
+        {1, 20, 0, "Orla Brightwater - L\r\n128 kbps  44 kHz  St"},
+        {1, 20, 250, "rla Brightwater - La\r\n 128 kbps  44 kHz  S"},
+        {7, 16, 0, "Playing     1:45\r\n\\\\\\\\\\\\\\\\        "},  // no such page: page 1
+    };
+    for (const auto& c : cases) {
+        const Frame f = Render(layout, c.page, {c.scrollMs, c.scrollMs}, track, kClock, "1.0.0", c.width);
+        EXPECT_EQ(c.text, f.Text()) << "page " << c.page + 1 << " width " << c.width << " at " << c.scrollMs;
+        EXPECT_EQ(c.width, f.width);
+        for (const auto& row : f.rows) EXPECT_EQ(size_t(c.width), row.size());
+    }
+}
+
+TEST(DisplayFrame, CustomPatternsComeWithTheCellsThatUseThem) {
+    LayoutShown layout;
+    layout.lines = {{{11, 0}, {16, kScrollLeft}, {}, {}}};
+    TrackInfo track = SampleTrack(0);
+    track.title = "no custom cells here";
+    track.positionMs = 110'250;  // eight full cells and a two-column cell
+    const Frame f = Render(layout, 0, {0, 0}, track, kClock, "", 16);
+    EXPECT_EQ(1, f.CustomInUse());
+    ASSERT_TRUE(f.custom[1].has_value());
+    EXPECT_EQ(PartialCell(1), f.CellGlyph(1));
+    EXPECT_EQ(GlyphFor(kFullCell), f.CellGlyph(kFullCell));
+    EXPECT_EQ(GlyphFor('n'), f.CellGlyph('n'));
+    EXPECT_EQ(Glyph{}, f.CellGlyph(5)) << "a custom code not in use is blank";
+}
+
+}  // namespace
