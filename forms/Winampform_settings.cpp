@@ -186,7 +186,7 @@ bool Tfvarlo::SaveSettings() {
         header.pageCount = record.pageCount;
         platform_.SaveRegistry(header, record.port);
     }
-    // The library's answer means nothing for every build of it; its own read says what the
+    // Not every build of the library returns anything meaningful; its own read says what the
     // next start will show.
     if (!StoredAsSaved(record)) return Refuse(App(), kNotStored);
 
