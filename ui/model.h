@@ -136,8 +136,14 @@ public:
     const EditMask& Mask() const { return mask_; }
 
     // Typing, as the user's keys do it: overwrite places; the caret and selection are
-    // place indices. Each returns the new caret; refused keys leave everything as it was.
-    int TypeChar(int caret, int selEnd, char c);
+    // place indices. A refused character changes neither the text nor the selection; the
+    // first accepted one blanks the selected places and goes into the first of them, so no
+    // old character stays where the selection was. Typing a key and pasting both come here.
+    struct Selection {
+        int start, end;
+        bool operator==(const Selection&) const = default;
+    };
+    Selection Type(int caret, int selEnd, std::string_view chars);
     int Backspace(int caret, int selEnd);
     int Delete(int caret, int selEnd);
 

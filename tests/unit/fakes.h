@@ -36,9 +36,25 @@ public:
     std::vector<Saved> saves;
     int loadCalls = 0;
 
+    // Like the real library, a load after a save gives back what was saved, unless the
+    // store keeps nothing (a read-only key, say); before any save `load` answers.
+    bool keepsSaves = true;
+    int handedOver = 0;  // blocks handed over for loads after a save
+
     uint32_t LoadRegistry(layout::RecordHeader& header) override {
         ++loadCalls;
         Log("LoadRegistry");
+        if (keepsSaves && !saves.empty()) {
+            const Saved& s = saves.back();
+            if (s.port == 0 || s.blockWasNull || (s.pageCount != 1 && s.pageCount != 2)) return 0;
+            auto* block = static_cast<layout::PageEntry*>(std::calloc(1, layout::kPageBlockBytes));
+            outstanding.push_back(block);
+            ++handedOver;
+            for (int p = 0; p < s.pageCount; ++p) block[p] = s.pages[p];
+            header.pageCount = s.pageCount;
+            header.pages = block;
+            return s.port;
+        }
         return load ? load(header) : 0;
     }
     void SaveRegistry(layout::RecordHeader& header, uint32_t port) override {
@@ -95,9 +111,11 @@ public:
         Log(std::string("RegisterMessage ") + name);
         return registeredMessage;
     }
-    void SendMessageTo(platform::Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    bool playerAnswers = true;  // false: the send gave up (a hung or too slow player)
+    bool SendMessageTo(platform::Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
         Log("SendMessage");
         sent.push_back({window, message, wParam, lParam});
+        return playerAnswers;
     }
 
     // Registry and module path.

@@ -641,32 +641,26 @@ void FormWindow::MaskKey(Slot& slot, HWND hwnd, UINT msg, WPARAM wParam) {
     auto& edit = static_cast<MaskEdit&>(*slot.control);
     DWORD start = 0, end = 0;
     SendMessageA(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    int caret = static_cast<int>(start);
-    const int selEnd = static_cast<int>(end);
-    auto typeText = [&](const std::string& s) {
-        int c = caret, e = selEnd;
-        for (char ch : s) {
-            c = edit.TypeChar(c, e, ch);
-            e = c;
-        }
-        caret = c;
-    };
+    MaskEdit::Selection sel{static_cast<int>(start), static_cast<int>(end)};
     switch (msg) {
         case WM_CHAR: {
             const auto ch = static_cast<char>(wParam);
             if (ch == '\b') {
-                caret = edit.Backspace(caret, selEnd);
+                sel.start = sel.end = edit.Backspace(sel.start, sel.end);
             } else if (static_cast<unsigned char>(ch) >= 32) {
-                const int next = edit.TypeChar(caret, selEnd, ch);
-                if (next == caret && !(caret != selEnd)) MessageBeep(MB_OK);
-                caret = next;
+                const auto next = edit.Type(sel.start, sel.end, std::string_view(&ch, 1));
+                if (next == sel) {
+                    MessageBeep(MB_OK);  // refused: text and selection stay as they were
+                    return;
+                }
+                sel = next;
             } else {
                 return;
             }
             break;
         }
-        case WM_KEYDOWN: caret = edit.Delete(caret, selEnd); break;
-        case WM_CLEAR: caret = edit.Delete(caret, selEnd); break;
+        case WM_KEYDOWN:
+        case WM_CLEAR: sel.start = sel.end = edit.Delete(sel.start, sel.end); break;
         case WM_PASTE: {
             std::string clip;
             if (OpenClipboard(hwnd)) {
@@ -678,13 +672,13 @@ void FormWindow::MaskKey(Slot& slot, HWND hwnd, UINT msg, WPARAM wParam) {
                 }
                 CloseClipboard();
             }
-            typeText(clip);
+            sel = edit.Type(sel.start, sel.end, clip);
             break;
         }
         default: return;
     }
     SetWindowTextQuietly(hwnd, edit.Text());
-    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(caret), static_cast<LPARAM>(caret));
+    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(sel.start), static_cast<LPARAM>(sel.end));
 }
 
 LRESULT FormWindow::HandleControl(Slot& slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
