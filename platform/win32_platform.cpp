@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "plugin/quil_plugin.h"
-#include "ui/win32/handle.h"
+#include "win32/handle.h"
 
 namespace platform {
 
@@ -37,7 +37,7 @@ bool Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return;
-    ui::win32::UniqueKey opened(raw);
+    win32::UniqueKey opened(raw);
     RegSetValueA(opened.get(), "", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 

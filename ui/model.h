@@ -29,7 +29,7 @@ constexpr unsigned kMbOk = 0x0;
 constexpr unsigned kMbIconError = 0x10;
 
 enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer };
-enum class FormProp { Caption, ClientSize, Border, Visible };
+enum class FormProp { Caption, ClientSize, Border };
 
 // The platform's conversion error and its other user-facing errors: the message is what
 // the standard exception box shows.
@@ -260,8 +260,6 @@ public:
     void SetBorder(BorderStyle b);
     bool Visible() const { return visible_; }
     bool InModal() const { return inModal_; }
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }
@@ -324,7 +322,6 @@ private:
     BorderStyle border_;
     bool visible_ = false;
     bool inModal_ = false;
-    bool doubleBuffered_ = false;
     int modalResult_ = mrNone;
     std::unique_ptr<FormView> view_;
     std::map<std::string, NotifyEvent, std::less<>> notify_;

@@ -2,6 +2,8 @@
 // message boxes and plays the user inside modal runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -23,6 +25,7 @@ public:
     explicit FakePlatform(EventLog* log = nullptr) : log_(log) {}
     ~FakePlatform() override {
         for (void* p : outstanding) std::free(p);
+        if (!strayFrees.empty()) ADD_FAILURE() << strayFrees.size() << " block(s) freed that were never allocated";
     }
 
     // Plugin library. `load` plays the library; by default nothing is stored.
@@ -87,9 +90,11 @@ public:
                 return;
             }
         }
-        throw std::logic_error("freed a block that was never allocated");
+        // Called from the window's block owner, in a destructor: recorded, not thrown.
+        strayFrees.push_back(block);
     }
     std::vector<void*> outstanding;
+    std::vector<void*> strayFrees;  // blocks freed that were never allocated here
     int allocations = 0;
     int frees = 0;
 

@@ -132,6 +132,25 @@ struct MaskCase {
     const char* reads;
 };
 
+// Readable names for the cases: characters outside printable ASCII as \xNN.
+std::string Shown(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        if (u >= 32 && u < 127) {
+            out += *c;
+        } else {
+            const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
+    }
+    return out;
+}
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.control << " set \"" << Shown(c.set) << '"'; }
+
 class MaskText : public Fixture, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(MaskText, ProgramTextIsPlacedFromTheFirstPlaceAndPadded) {
@@ -178,6 +197,10 @@ struct OverSelection {
     const char* after;
     MaskEdit::Selection sel;
 };
+
+void PrintTo(const OverSelection& c, std::ostream* os) {
+    *os << c.control << " \"" << Shown(c.before) << "\" [" << c.start << "," << c.end << ") typed \"" << Shown(c.typed) << '"';
+}
 
 class MaskOverSelection : public Fixture, public ::testing::WithParamInterface<OverSelection> {};
 

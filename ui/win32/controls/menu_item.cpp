@@ -1,0 +1,23 @@
+// The main menu and its items have no window of their own: the menu (menu.cpp) builds them
+// into the form's menu bar under their IDs, and a command from it comes to the item's part.
+#include "ui/win32/controls/part.h"
+
+namespace ui::win32 {
+
+namespace {
+
+class MenuItemPart : public ControlPart {
+public:
+    using ControlPart::ControlPart;
+    void Notify(int) override { site_.Model().UserClick(control_); }
+};
+
+}  // namespace
+
+template <>
+std::unique_ptr<ControlPart> MakePart<Kind::MainMenu>(PartSite& s, Control& c) { return Made<ControlPart>(s, c); }
+
+template <>
+std::unique_ptr<ControlPart> MakePart<Kind::MenuItem>(PartSite& s, Control& c) { return Made<MenuItemPart>(s, c); }
+
+}  // namespace ui::win32
