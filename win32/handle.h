@@ -49,6 +49,10 @@ struct DcTraits {
     using Type = HDC;
     static void Close(HDC h) { DeleteDC(h); }
 };
+struct KernelTraits {
+    using Type = HANDLE;
+    static void Close(HANDLE h) { CloseHandle(h); }
+};
 struct KeyTraits {
     using Type = HKEY;
     static void Close(HKEY h) { RegCloseKey(h); }
@@ -60,5 +64,6 @@ using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueDc = UniqueHandle<DcTraits>;
 using UniqueKey = UniqueHandle<KeyTraits>;
+using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 
 }  // namespace win32

@@ -8,6 +8,7 @@ set_tests_properties(fuzz_layout PROPERTIES TIMEOUT 120)
 # Random stored values and user actions through the configuration window, its save and the
 # store's parser.
 add_executable(fuzz_window ${CMAKE_CURRENT_LIST_DIR}/fuzz_window.cpp)
-target_link_libraries(fuzz_window PRIVATE quil_forms quil_layout quil_ui)
+# The shared fakes report through the test framework; the driver checks the same things itself.
+target_link_libraries(fuzz_window PRIVATE quil_forms quil_layout quil_ui GTest::gtest)
 add_test(NAME fuzz_window COMMAND fuzz_window --seconds 20 --cases 2000000)
 set_tests_properties(fuzz_window PROPERTIES TIMEOUT 120)

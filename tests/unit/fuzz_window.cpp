@@ -505,6 +505,7 @@ void RunCase(uint64_t seed) {
         CheckReloaded(Read(w), shown);
         ENSURE(store.outstanding.empty(), "the reloaded block was not released");
     }
+    ENSURE(store.strayFrees.empty(), "a block was freed that was never allocated");
 }
 
 }  // namespace
