@@ -142,20 +142,23 @@ E2E_TEST(LogoHighlightsUnderThePointerAndPressesUnderTheLeftButton) {
     REQUIRE(MoveTo(main, kBackground.x, kBackground.y));
     CHECK(WaitShows(main, kLogo, plain));
 
+    // Two steps, as a real pointer arrives: under load Wine can drop a lone jump's move.
+    const auto arrive = [&](POINT at) {
+        MoveTo(main, at.x + 1, at.y);
+        MoveTo(main, at.x, at.y);
+    };
     const struct {
         const char* name;
         POINT at;
     } aways[] = {{"window background", kBackground}, {"side bar below the logo", kSideBar}};
     for (const auto& away : aways) {
-        MoveTo(main, kOnLogo.x, kOnLogo.y);
+        arrive(kOnLogo);
         CHECK(WaitShows(main, kLogo, over));
-        // Two steps, as a real pointer arrives: under load Wine can drop a lone jump's move.
-        MoveTo(main, away.at.x + 1, away.at.y);
-        MoveTo(main, away.at.x, away.at.y);
+        arrive(away.at);
         if (!WaitShows(main, kLogo, plain)) Fail(__FILE__, __LINE__, std::string(away.name) + " kept the highlight");
     }
 
-    MoveTo(main, kOnLogo.x, kOnLogo.y);
+    arrive(kOnLogo);
     CHECK(WaitShows(main, kLogo, over));
     MouseDown(main, kOnLogo.x, kOnLogo.y);
     CHECK(WaitShows(main, kLogo, on));
@@ -166,7 +169,7 @@ E2E_TEST(LogoHighlightsUnderThePointerAndPressesUnderTheLeftButton) {
     MouseUpAt(main, kBackground.x, kBackground.y);
     CHECK(WaitShows(main, kLogo, plain));
 
-    MoveTo(main, kOnLogo.x, kOnLogo.y);
+    arrive(kOnLogo);
     CHECK(WaitShows(main, kLogo, over));
     RightClick(main, kOnLogo.x, kOnLogo.y);
     Pause(300);
