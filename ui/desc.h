@@ -7,7 +7,7 @@
 
 namespace ui {
 
-enum class Kind { Label, Image, Panel, GroupBox, RadioButton, CheckBox, MaskEdit, ComboBox, Button, MainMenu, MenuItem, Timer };
+enum class Kind { Label, Image, Panel, GroupBox, RadioButton, CheckBox, MaskEdit, ComboBox, Button, MainMenu, MenuItem, Timer, LcdDisplay };
 
 // Colours are 0x00BBGGRR, as the window system keeps them.
 using Color = uint32_t;
@@ -55,7 +55,8 @@ struct ControlDesc {
 };
 
 enum class BorderStyle { Single, Dialog, None };
-enum class Position { ScreenCenter, Designed };
+// BesideOwner: right of the owner where the work area has room, else left, else wholly on screen.
+enum class Position { ScreenCenter, Designed, BesideOwner };
 
 struct FormDesc {
     const char* name;
