@@ -36,7 +36,10 @@ public:
     // The player's window and its notification.
     virtual Handle FindWindowByClass(const char* className) = 0;
     virtual unsigned RegisterMessage(const char* name) = 0;
-    virtual void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // Waits until the window has handled the message; false when its thread does not take
+    // messages (the system's hung test) or kSendTimeoutMs passed first.
+    static constexpr unsigned kSendTimeoutMs = 10000;
+    virtual bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
     // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
     // writes its default value as REG_SZ. Failures are silent.
