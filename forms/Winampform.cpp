@@ -2,6 +2,7 @@
 #include "forms/Winampform.h"
 
 #include "forms/CustomPortDlg.h"
+#include "forms/DisplayPreview.h"
 #include "layout/convert.h"
 
 namespace forms {
@@ -14,6 +15,8 @@ Tfvarlo::Tfvarlo(ui::Application& app, platform::Platform& platform, const std::
     logoPressed_ = false;
     LoadSettings();
 }
+
+Tfvarlo::~Tfvarlo() = default;
 
 void Tfvarlo::RegisterHandlers() {
     using namespace std::placeholders;
@@ -30,6 +33,7 @@ void Tfvarlo::RegisterHandlers() {
         {"Timer_StartupTimer", &Tfvarlo::Timer_StartupTimer},
         {"About1Click", &Tfvarlo::About1Click},
         {"Exit1Click", &Tfvarlo::Exit1Click},
+        {"DisplayPreview1Click", &Tfvarlo::DisplayPreview1Click},
         {"Button1Click", &Tfvarlo::Button1Click},
         {"Button2Click", &Tfvarlo::Button2Click},
         {"Button3Click", &Tfvarlo::Button3Click},
@@ -68,8 +72,10 @@ ui::RadioButton& Tfvarlo::RightRadio(int column) const {
 }
 
 // Records where the panel lives, so the plugin can start it. The key belongs to the
-// installer; we only ever write into it when it is there.
+// installer; we only ever write into it when it is there. The preview goes first: it
+// belongs to this window.
 void Tfvarlo::FormClose(ui::Form*, ui::CloseAction&) {
+    if (preview_ && preview_->Visible()) preview_->Close();
     platform_.SetDefaultValueOfExistingKey(kPathRegistrationKey, platform_.ExecutablePath());
 }
 

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "display/render.h"
 #include "layout/convert.h"
 #include "platform/platform.h"
 #include "ui/model.h"
@@ -12,6 +16,18 @@
 namespace forms {
 
 class TCustomPortDialog;
+class TDisplayPreview;
+
+// A delay field as the save reads it: whole seconds when it passes; refused when it is
+// blank or below 1 (the "Error" box); not a number when the conversion fails, with the
+// conversion error's text.
+struct DelayReading {
+    enum Outcome { kSeconds, kRefused, kNotANumber };
+    Outcome outcome = kRefused;
+    int32_t seconds = 0;
+    std::string conversionError;
+};
+DelayReading ReadDelayField(std::string_view fieldText);
 
 extern const ui::FormDesc kFvarloDesc;
 
@@ -22,6 +38,7 @@ class Tfvarlo : public ui::Form {
 public:
     // Builds the window, then loads the stored layout into it.
     Tfvarlo(ui::Application& app, platform::Platform& platform, const std::string& webAddress);
+    ~Tfvarlo() override;
 
     // The port dialog is created after this window; the application hands it over.
     void SetPortDialog(TCustomPortDialog* dialog) { portDialog_ = dialog; }
@@ -138,6 +155,8 @@ public:
     ui::Control& MainMenu1 = Get<ui::Control>("MainMenu1");
     ui::Control& File1 = Get<ui::Control>("File1");
     ui::Control& Exit1 = Get<ui::Control>("Exit1");
+    ui::Control& View1 = Get<ui::Control>("View1");
+    ui::MenuItem& DisplayPreview1 = Get<ui::MenuItem>("DisplayPreview1");
     ui::Control& Help1 = Get<ui::Control>("Help1");
     ui::Control& About1 = Get<ui::Control>("About1");
     ui::Timer& Timer_Startup = Get<ui::Timer>("Timer_Startup");
@@ -152,6 +171,7 @@ public:
     void Timer_StartupTimer(ui::Control* sender);
     void About1Click(ui::Control* sender);
     void Exit1Click(ui::Control* sender);
+    void DisplayPreview1Click(ui::Control* sender);
     void Button1Click(ui::Control* sender);
     void Button2Click(ui::Control* sender);
     void Button3Click(ui::Control* sender);
@@ -165,6 +185,14 @@ public:
     ui::RadioButton& ContentRadio(std::size_t row, int column) const;
     ui::RadioButton& LeftRadio(int column) const;
     ui::RadioButton& RightRadio(int column) const;
+    // One line column as the save reads it: the checked content row and scroll radio.
+    layout::LineState ShownLine(int column) const;
+
+    // What the preview plays: the layout as the window shows it now, saved or not, and a
+    // word on the chosen port. The preview exists from its first opening on.
+    display::LayoutShown PreviewLayout() const;
+    std::string PortShown() const;
+    TDisplayPreview* Preview() const { return preview_.get(); }
 
 private:
     void RegisterHandlers();
@@ -176,6 +204,7 @@ private:
     platform::Platform& platform_;
     std::string webAddress_;
     TCustomPortDialog* portDialog_ = nullptr;
+    std::unique_ptr<TDisplayPreview> preview_;
     uint16_t customPortAddress_ = 0;
     bool logoPressed_ = false;
 };

@@ -124,6 +124,8 @@ constexpr ControlDesc kControls[] = {
     {.name = "MainMenu1", .kind = Kind::MainMenu},
     {.name = "File1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&File"},
     {.name = "Exit1", .kind = Kind::MenuItem, .parent = "File1", .caption = "E&xit", .onClick = "Exit1Click"},
+    {.name = "View1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&View"},
+    {.name = "DisplayPreview1", .kind = Kind::MenuItem, .parent = "View1", .caption = "Display &Preview", .onClick = "DisplayPreview1Click"},
     {.name = "Help1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&Help"},
     {.name = "About1", .kind = Kind::MenuItem, .parent = "Help1", .caption = "&About", .onClick = "About1Click"},
     {.name = "Timer_Startup", .kind = Kind::Timer, .interval = 1, .onTimer = "Timer_StartupTimer"},
@@ -150,6 +152,6 @@ const FormDesc kFvarloDesc{
     .controls = kControls,
 };
 
-static_assert(std::size(kControls) == 111, "the window has 111 controls and menu items");
+static_assert(std::size(kControls) == 113, "the window has 111 controls and menu items, and the preview's menu");
 
 }  // namespace forms

@@ -85,23 +85,38 @@ bool Refuse(ui::Application& app, const char* text) {
 // The order rows are asked in when a column is read back.
 constexpr int32_t kReadOrder[] = {16, 10, 11, 17, 12, 15, 18, 13, 14, 19, 20};
 
-layout::LineState ReadLine(const Tfvarlo& w, int column) {
+}  // namespace
+
+DelayReading ReadDelayField(std::string_view fieldText) {
+    DelayReading reading;
+    const std::string_view text = TrimControls(fieldText);
+    if (text.empty()) return reading;
+    try {
+        reading.seconds = ToInteger(text);
+    } catch (const ui::Error& e) {
+        reading.outcome = DelayReading::kNotANumber;
+        reading.conversionError = e.what();
+        return reading;
+    }
+    reading.outcome = reading.seconds < 1 ? DelayReading::kRefused : DelayReading::kSeconds;
+    return reading;
+}
+
+layout::LineState Tfvarlo::ShownLine(int column) const {
     layout::LineState line{layout::kEmptyRow, layout::kScrollNone};
     for (int32_t code : kReadOrder) {
         const int row = layout::RowIndexForCode(code);
-        if (w.ContentRadio(static_cast<std::size_t>(row), column).Checked()) {
+        if (ContentRadio(static_cast<std::size_t>(row), column).Checked()) {
             line.row = row;
             break;
         }
     }
-    if (w.LeftRadio(column).Checked())
+    if (LeftRadio(column).Checked())
         line.scroll = layout::kScrollLeft;
-    else if (w.RightRadio(column).Checked())
+    else if (RightRadio(column).Checked())
         line.scroll = layout::kScrollRight;
     return line;
 }
-
-}  // namespace
 
 // The conversion decides what each control shows; the order in which the controls are set
 // is the window's, because every change of a radio or the check box runs the line rules.
@@ -147,19 +162,19 @@ bool Tfvarlo::SaveSettings() {
     constexpr const char* kPage1Refused = "The Page 1 Delay Time value must be a number greater than zero.";
     constexpr const char* kPage2Refused = "The Page 2 Delay Time value must be a number greater than zero.";
 
-    const std::string_view page1Text = TrimControls(Page1Delay.Text());
-    if (page1Text.empty()) return Refuse(App(), kPage1Refused);
-    const int32_t page1Seconds = ToInteger(page1Text);
-    if (page1Seconds < 1) return Refuse(App(), kPage1Refused);
+    const DelayReading page1 = ReadDelayField(Page1Delay.Text());
+    if (page1.outcome == DelayReading::kRefused) return Refuse(App(), kPage1Refused);
+    if (page1.outcome == DelayReading::kNotANumber) throw ui::Error(page1.conversionError);
+    const int32_t page1Seconds = page1.seconds;
 
     layout::WindowLayout shown;
     shown.bothPages = DisplayBothCheckBox.Checked();
     int32_t page2Seconds = 0;
     if (shown.bothPages) {
-        const std::string_view page2Text = TrimControls(Page2Delay.Text());
-        if (page2Text.empty()) return Refuse(App(), kPage2Refused);
-        page2Seconds = ToInteger(page2Text);
-        if (page2Seconds < 1) return Refuse(App(), kPage2Refused);
+        const DelayReading page2 = ReadDelayField(Page2Delay.Text());
+        if (page2.outcome == DelayReading::kRefused) return Refuse(App(), kPage2Refused);
+        if (page2.outcome == DelayReading::kNotANumber) throw ui::Error(page2.conversionError);
+        page2Seconds = page2.seconds;
     }
 
     // Only the list's own entries name a port; anything typed into the box is refused.
@@ -171,7 +186,7 @@ bool Tfvarlo::SaveSettings() {
     if (shown.portText == layout::kPortTextOther && customPortAddress_ == 0)
         return Refuse(App(), kNoOtherAddress);
     shown.customPort = customPortAddress_;
-    for (int line = 1; line <= layout::kLineCount; ++line) shown.lines[line - 1] = ReadLine(*this, line);
+    for (int line = 1; line <= layout::kLineCount; ++line) shown.lines[line - 1] = ShownLine(line);
     const layout::LayoutRecord record =
         layout::WindowToRecord(shown, static_cast<uint32_t>(page1Seconds), static_cast<uint32_t>(page2Seconds));
 

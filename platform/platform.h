@@ -13,6 +13,10 @@ namespace platform {
 
 using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
 
+struct ClockTime {
+    int hour = 0, minute = 0, second = 0;
+};
+
 struct MutexResult {
     Handle handle = 0;
     bool alreadyExisted = false;
@@ -47,6 +51,10 @@ public:
 
     virtual MutexResult CreateNamedMutex(const char* name) = 0;
     virtual void CloseHandle(Handle handle) = 0;
+
+    // Milliseconds from a fixed start, never going back; and the PC's local time of day.
+    virtual uint64_t TickMs() = 0;
+    virtual ClockTime LocalTime() = 0;
 };
 
 }  // namespace platform

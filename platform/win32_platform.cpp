@@ -75,4 +75,19 @@ MutexResult Win32Platform::CreateNamedMutex(const char* name) {
 
 void Win32Platform::CloseHandle(Handle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
 
+// GetTickCount wraps after 49 days; the preview only needs a clock that never goes back
+// while it runs, so the wraps are counted.
+uint64_t Win32Platform::TickMs() {
+    const DWORD now = GetTickCount();
+    if (now < lastTick_) ++tickWraps_;
+    lastTick_ = now;
+    return (static_cast<uint64_t>(tickWraps_) << 32) | now;
+}
+
+ClockTime Win32Platform::LocalTime() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return ClockTime{t.wHour, t.wMinute, t.wSecond};
+}
+
 }  // namespace platform

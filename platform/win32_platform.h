@@ -19,6 +19,12 @@ public:
     void OpenWebAddress(const std::string& address) override;
     MutexResult CreateNamedMutex(const char* name) override;
     void CloseHandle(Handle handle) override;
+    uint64_t TickMs() override;
+    ClockTime LocalTime() override;
+
+private:
+    unsigned long lastTick_ = 0;
+    unsigned tickWraps_ = 0;
 };
 
 }  // namespace platform

@@ -9,8 +9,8 @@ namespace ui {
 
 // The kind list. Each kind has its model class (ui/model.h) and its part of the Win32
 // binding (ui/win32/controls/); the binding picks the part by this order, up to kKindCount.
-enum class Kind { Label, Image, Panel, GroupBox, RadioButton, CheckBox, MaskEdit, ComboBox, Button, MainMenu, MenuItem, Timer };
-constexpr int kKindCount = static_cast<int>(Kind::Timer) + 1;  // the last kind's value + 1
+enum class Kind { Label, Image, Panel, GroupBox, RadioButton, CheckBox, MaskEdit, ComboBox, Button, MainMenu, MenuItem, Timer, LcdDisplay };
+constexpr int kKindCount = static_cast<int>(Kind::LcdDisplay) + 1;  // the last kind's value + 1
 
 // Colours are 0x00BBGGRR, as the window system keeps them.
 using Color = uint32_t;
@@ -56,7 +56,8 @@ struct ControlDesc {
 };
 
 enum class BorderStyle { Single, Dialog, None };
-enum class Position { ScreenCenter, Designed };
+// BesideOwner: right of the owner where the work area has room, else left, else wholly on screen.
+enum class Position { ScreenCenter, Designed, BesideOwner };
 
 struct FormDesc {
     const char* name;

@@ -46,6 +46,12 @@ void Control::SetVisible(bool value) {
     Changed(Prop::Visible);
 }
 
+void Control::SetCaption(std::string_view caption) {
+    if (caption_ == caption) return;
+    caption_ = std::string(caption);
+    Changed(Prop::Caption);
+}
+
 void Control::Changed(Prop prop) { form_.NotifyControl(*this, prop); }
 
 // ---- RadioButton
@@ -201,6 +207,24 @@ void Image::SetPicture(const ui::Picture& picture) {
     Changed(Prop::Picture);
 }
 
+MenuItem::MenuItem(Form& form, const ControlDesc& desc, Control* parent)
+    : Control(form, desc, parent), checked_((desc.flags & kChecked) != 0) {}
+
+void MenuItem::SetChecked(bool value) {
+    if (checked_ == value) return;
+    checked_ = value;
+    Changed(Prop::Checked);
+}
+
+void LcdDisplay::SetFrame(LcdFrame frame) {
+    const auto cells = static_cast<std::size_t>(LcdFrame::kRows * frame.columns);
+    if (frame.columns < 1 || frame.codes.size() != cells || frame.cells.size() != cells)
+        throw std::logic_error("display frame does not fill its rows");
+    if (frame == frame_) return;
+    frame_ = std::move(frame);
+    Changed(Prop::Frame);
+}
+
 Timer::Timer(Form& form, const ControlDesc& desc, Control* parent) : Control(form, desc, parent) {}
 
 // ---- Application
@@ -247,6 +271,8 @@ Form::Form(Application& app, const FormDesc& desc, Form* owner)
             case Kind::Image: c = std::make_unique<Image>(*this, d, parent); break;
             case Kind::Button: c = std::make_unique<Button>(*this, d, parent); break;
             case Kind::Timer: c = std::make_unique<Timer>(*this, d, parent); break;
+            case Kind::MenuItem: c = std::make_unique<MenuItem>(*this, d, parent); break;
+            case Kind::LcdDisplay: c = std::make_unique<LcdDisplay>(*this, d, parent); break;
             default: c = std::make_unique<Control>(*this, d, parent); break;
         }
         if (!byName_.emplace(c->Name(), c.get()).second) throw std::logic_error("duplicate control " + c->Name());
@@ -381,6 +407,7 @@ void Form::UserEdit(ComboBox& combo, std::string_view text) {
     Guard([&] {
         combo.text_ = std::string(text);
         combo.itemIndex_ = -1;
+        for (const auto& listen : listeners_) listen(combo);  // the window shows it already
         if (combo.OnChange) combo.OnChange(&combo);
     });
 }

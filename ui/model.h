@@ -3,9 +3,12 @@
 // the host build compiles and tests this as it is.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,7 +31,7 @@ using ShiftState = unsigned;
 constexpr unsigned kMbOk = 0x0;
 constexpr unsigned kMbIconError = 0x10;
 
-enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer };
+enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer, Caption, Frame };
 enum class FormProp { Caption, ClientSize, Border };
 
 // The platform's conversion error and its other user-facing errors: the message is what
@@ -75,6 +78,7 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool value);
     const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string_view caption);  // runs no handler
 
     NotifyEvent OnClick;
     MouseMoveEvent OnMouseMove;
@@ -188,6 +192,44 @@ public:
     bool IsCancel() const { return (Desc().flags & kCancel) != 0; }
 };
 
+// A menu item that can carry a check mark.
+class MenuItem : public Control {
+public:
+    MenuItem(Form& form, const ControlDesc& desc, Control* parent);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);  // runs no handler
+
+private:
+    bool checked_;
+};
+
+// The picture of a two-line character module: which code each cell shows, the dot
+// pattern each cell shows, and the custom patterns the frame brings along. Text is what
+// the module shows in ASCII, the two rows joined by CR LF.
+using LcdPattern = std::array<uint8_t, 8>;  // eight rows, top first; bit 4 the leftmost dot
+struct LcdFrame {
+    static constexpr int kRows = 2;
+    int columns = 16;
+    std::vector<uint8_t> codes = std::vector<uint8_t>(kRows * 16, ' ');  // row after row
+    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kRows * 16);
+    std::array<std::optional<LcdPattern>, 8> custom{};
+    std::string text = std::string(16, ' ') + "\r\n" + std::string(16, ' ');
+
+    bool operator==(const LcdFrame&) const = default;
+};
+
+class LcdDisplay : public Control {
+public:
+    using Control::Control;
+    const LcdFrame& Frame() const { return frame_; }
+    const std::string& Text() const { return frame_.text; }
+    // Throws when the cells do not fill the two rows; an equal frame changes nothing.
+    void SetFrame(LcdFrame frame);
+
+private:
+    LcdFrame frame_;
+};
+
 class Timer : public Control {
 public:
     Timer(Form& form, const ControlDesc& desc, Control* parent);
@@ -252,6 +294,7 @@ public:
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
     const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string_view caption);  // runs no handler
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
     void SetClientWidth(int w);
@@ -293,8 +336,12 @@ public:
 
     FormView* View() const { return view_.get(); }
     void NotifyControl(Control& c, Prop p) {
+        for (const auto& listen : listeners_) listen(c);
         if (view_) view_->ControlChanged(c, p);
     }
+    // Runs after every change of a control's state, whoever made it (the user's typing into
+    // a combo box too). A listener must not change this form's controls.
+    void AddChangeListener(std::function<void(Control&)> listener) { listeners_.push_back(std::move(listener)); }
 
 protected:
     // Attaches every handler that the description names; throws on a name nobody registered.
@@ -328,6 +375,7 @@ private:
     std::map<std::string, MouseMoveEvent, std::less<>> moves_;
     std::map<std::string, MouseButtonEvent, std::less<>> buttons_;
     std::map<std::string, CloseEvent, std::less<>> closes_;
+    std::vector<std::function<void(Control&)>> listeners_;
 };
 
 }  // namespace ui

@@ -156,6 +156,12 @@ public:
         closedHandles.push_back(handle);
     }
 
+    // Clock: tests move it by hand.
+    uint64_t nowMs = 1000;
+    platform::ClockTime localTime{12, 34, 56};
+    uint64_t TickMs() override { return nowMs; }
+    platform::ClockTime LocalTime() override { return localTime; }
+
 private:
     void Log(std::string s) {
         if (log_) log_->push_back(std::move(s));
@@ -185,7 +191,11 @@ public:
     // Plays the user when a message box is up (it cannot change the answer: boxes have OK only).
     std::function<void(const Box&)> onBox;
 
-    std::unique_ptr<ui::FormView> CreateView(ui::Form&) override { return nullptr; }
+    std::vector<std::string> views;  // every form built, by name
+    std::unique_ptr<ui::FormView> CreateView(ui::Form& form) override {
+        views.push_back(form.Name());
+        return nullptr;
+    }
     void Show(ui::Form& form) override {
         shown.push_back(form.Name());
         form.Shown();

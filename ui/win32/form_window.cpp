@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ui/placement.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/ids.h"
 
@@ -151,6 +152,22 @@ void FormWindow::Center() {
         SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Each time it opens: the owner may have moved meanwhile.
+void FormWindow::PlaceBesideOwner() {
+    HWND owner = GetWindow(hwnd_.get(), GW_OWNER);
+    if (!owner) return;
+    RECT o, me;
+    GetWindowRect(owner, &o);
+    GetWindowRect(hwnd_.get(), &me);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) return;
+    const RECT& w = mi.rcWork;
+    const ScreenPoint at = PlaceBeside({o.left, o.top, o.right, o.bottom}, me.right - me.left, me.bottom - me.top,
+                                       {w.left, w.top, w.right, w.bottom});
+    SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FormWindow::ShowWindowNow() {
     Realize();
     // Centred the first time; after that it opens where it last stood.
@@ -159,6 +176,7 @@ void FormWindow::ShowWindowNow() {
         if (form_.Desc().position == Position::ScreenCenter) Center();
     }
     placed_ = true;
+    if (form_.Desc().position == Position::BesideOwner) PlaceBesideOwner();
     ShowWindow(hwnd_.get(), SW_SHOWNORMAL);
     SetForegroundWindow(hwnd_.get());
     // The window itself at once, its controls from the message loop, so the host can run

@@ -106,6 +106,7 @@ private:
     SIZE FrameSize(bool withMenu) const;  // of the window around the form's client size
     static POINT CenteredOrigin(SIZE frame);
     void Center();
+    void PlaceBesideOwner();
     void PlaceForClientSize();
     DWORD FormStyle() const;
     DWORD FormExStyle() const;

@@ -23,7 +23,9 @@ HMENU MenuBar::Build(const Form& form, const std::function<int(const Control&)>&
             } else {
                 const int id = idOf(*c);
                 items_.insert(id);
-                AppendMenuA(parent, MF_STRING, static_cast<UINT_PTR>(id), c->Caption().c_str());
+                const bool checked = static_cast<const MenuItem&>(*c).Checked();
+                AppendMenuA(parent, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), static_cast<UINT_PTR>(id),
+                            c->Caption().c_str());
             }
         }
     }

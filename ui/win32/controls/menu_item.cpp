@@ -10,6 +10,13 @@ class MenuItemPart : public ControlPart {
 public:
     using ControlPart::ControlPart;
     void Notify(int) override { site_.Model().UserClick(control_); }
+    // The check mark: the item is found in the form's menu bar by its command ID.
+    void Mirror(Prop prop) override {
+        if (prop != Prop::Checked) return ControlPart::Mirror(prop);
+        const bool checked = static_cast<MenuItem&>(control_).Checked();
+        CheckMenuItem(GetMenu(site_.FormHwnd()), static_cast<UINT>(site_.IdOf(control_)),
+                      MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    }
 };
 
 }  // namespace

@@ -66,7 +66,8 @@ public:
     virtual void Create() {}
     // Undoes what Create did beyond the window, which goes with its form window.
     virtual void Destroy() {}
-    // Copies a property the program set into the window; this one does Enabled and Visible.
+    // Copies a property the program set into the window; this one does Enabled, Visible and
+    // Caption.
     virtual void Mirror(Prop prop);
     // A WM_COMMAND notification from the part's window, or a command of its menu item.
     virtual void Notify(int /*code*/) {}

@@ -70,7 +70,9 @@ LRESULT ControlPart::Route(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ControlPart::Mirror(Prop prop) {
-    if (prop == Prop::Enabled && hwnd_) {
+    if (prop == Prop::Caption && hwnd_) {
+        site_.SetTextQuietly(hwnd_, control_.Caption());
+    } else if (prop == Prop::Enabled && hwnd_) {
         EnableWindow(hwnd_, control_.Enabled());
     } else if (prop == Prop::Visible) {
         if (hwnd_)

@@ -1,0 +1,12 @@
+// The display preview's running costs under Wine: CPU while it plays, GDI and USER objects
+// over time, and what opening and closing it and switching pages leave behind.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// Returns 0 when every target is met, 1 when one is missed, 2 when a run failed.
+int RunPreviewBench(const std::string& panelExe, int cpuSeconds, int watchSeconds);
+
+}  // namespace bench

@@ -1,0 +1,131 @@
+// The display preview's handlers: it plays on its own timer, catches up with each edit of
+// the configuration window on a short one, and mirrors each frame into the module
+// picture, the status line and the port line.
+#include "forms/DisplayPreview.h"
+
+#include <stdexcept>
+
+#include "display/track.h"
+
+#ifndef QUIL_PROGRAM_VERSION
+#error "QUIL_PROGRAM_VERSION comes from the build"
+#endif
+
+namespace forms {
+
+ui::LcdFrame ToLcdFrame(const display::Frame& frame) {
+    ui::LcdFrame out;
+    out.columns = frame.width;
+    out.codes.clear();
+    out.cells.clear();
+    for (const auto& row : frame.rows) {
+        if (static_cast<int>(row.size()) != frame.width) throw std::logic_error("a frame row is not as wide as the frame");
+        for (uint8_t code : row) {
+            out.codes.push_back(code);
+            out.cells.push_back(frame.CellGlyph(code).rows);
+        }
+    }
+    for (std::size_t i = 0; i < frame.custom.size(); ++i)
+        if (frame.custom[i]) out.custom[i] = frame.custom[i]->rows;
+    out.text = frame.Text();
+    return out;
+}
+
+TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform::Platform& platform,
+                                 PreviewSource source)
+    : ui::Form(app, kDisplayPreviewDesc, owner), platform_(platform), source_(std::move(source)) {
+    using namespace std::placeholders;
+    RegisterHandler("FormClose", ui::CloseEvent([this](ui::Form* s, ui::CloseAction& a) { FormClose(s, a); }));
+    const std::pair<const char*, void (TDisplayPreview::*)(ui::Control*)> notify[] = {
+        {"Width16Click", &TDisplayPreview::Width16Click},
+        {"Width20Click", &TDisplayPreview::Width20Click},
+        {"NextPageButtonClick", &TDisplayPreview::NextPageButtonClick},
+        {"PauseButtonClick", &TDisplayPreview::PauseButtonClick},
+        {"CloseButtonClick", &TDisplayPreview::CloseButtonClick},
+        {"Timer_PlayTimer", &TDisplayPreview::Timer_PlayTimer},
+        {"Timer_FollowTimer", &TDisplayPreview::Timer_FollowTimer},
+    };
+    for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
+    BindEvents();
+}
+
+void TDisplayPreview::Open() {
+    const uint64_t now = platform_.TickMs();
+    trackStartMs_ = now;
+    shown_ = source_.layout();
+    playback_.emplace(shown_, now);
+    PauseButton.SetCaption("Pause");
+    Refresh();  // the first frame is there before the window first paints
+    Timer_Play.SetEnabled(true);
+    Show();
+}
+
+void TDisplayPreview::SourceChanged() {
+    if (Visible()) Timer_Follow.SetEnabled(true);
+}
+
+void TDisplayPreview::Refresh() {
+    if (!playback_) return;
+    const uint64_t now = platform_.TickMs();
+    const display::LayoutShown layout = source_.layout();
+    if (!(layout == shown_)) {
+        shown_ = layout;
+        playback_->SetLayout(shown_, now);
+    }
+    const platform::ClockTime clock = platform_.LocalTime();
+    const auto changes = playback_->Update(now, display::SampleTrack(now - trackStartMs_),
+                                           display::TimeOfDay{clock.hour, clock.minute, clock.second},
+                                           QUIL_PROGRAM_VERSION, width_);
+    // Cheap to compare: the frame is a few dozen codes, the lines a few dozen characters.
+    if (changes.frame || Display.Frame().columns != width_) Display.SetFrame(ToLcdFrame(playback_->CurrentFrame()));
+    StatusLabel.SetCaption(playback_->Status());
+    PortLabel.SetCaption(source_.port ? source_.port() : std::string());
+    NextPageButton.SetEnabled(playback_->HasTwoPages());
+}
+
+// Hidden, not destroyed: it opens again as it was left, with its width.
+void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
+    Timer_Play.SetEnabled(false);
+    Timer_Follow.SetEnabled(false);
+    if (source_.closed) source_.closed();
+}
+
+void TDisplayPreview::Width16Click(ui::Control*) {
+    width_ = 16;
+    Refresh();
+}
+
+void TDisplayPreview::Width20Click(ui::Control*) {
+    width_ = 20;
+    Refresh();
+}
+
+void TDisplayPreview::NextPageButtonClick(ui::Control*) {
+    if (!playback_) return;
+    playback_->NextPage(platform_.TickMs());
+    Refresh();
+}
+
+void TDisplayPreview::PauseButtonClick(ui::Control*) {
+    if (!playback_) return;
+    if (playback_->Paused()) {
+        playback_->Resume(platform_.TickMs());
+        PauseButton.SetCaption("Pause");
+    } else {
+        playback_->Pause(platform_.TickMs());
+        PauseButton.SetCaption("Resume");
+    }
+    Refresh();
+}
+
+void TDisplayPreview::CloseButtonClick(ui::Control*) { Close(); }
+
+void TDisplayPreview::Timer_PlayTimer(ui::Control*) { Refresh(); }
+
+// One shot: the handlers of the configuration window have finished by now.
+void TDisplayPreview::Timer_FollowTimer(ui::Control*) {
+    Timer_Follow.SetEnabled(false);
+    Refresh();
+}
+
+}  // namespace forms

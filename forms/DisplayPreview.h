@@ -1,0 +1,74 @@
+// The display preview: a modeless window that plays the layout the configuration window
+// shows right now on a simulated two-line module, with a sample track. It reads the layout
+// through its source on every tick, so it follows every edit without being told; it never
+// stores anything and never talks to the plugin or the player.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "display/playback.h"
+#include "platform/platform.h"
+#include "ui/model.h"
+
+namespace forms {
+
+extern const ui::FormDesc kDisplayPreviewDesc;
+
+// Where the preview gets what it plays, and whom it tells that it closed. The source tells
+// the preview of each change with SourceChanged.
+struct PreviewSource {
+    std::function<display::LayoutShown()> layout;
+    std::function<std::string()> port;
+    std::function<void()> closed;
+};
+
+// The module picture of a frame: codes, the dot pattern of every cell, the custom patterns.
+ui::LcdFrame ToLcdFrame(const display::Frame& frame);
+
+class TDisplayPreview : public ui::Form {
+public:
+    TDisplayPreview(ui::Application& app, ui::Form* owner, platform::Platform& platform, PreviewSource source);
+
+    // Starts playing afresh from the source's layout and shows the window.
+    void Open();
+    // The source changed: the preview catches up at once, from the message loop.
+    void SourceChanged();
+    int DisplayWidth() const { return width_; }
+    const display::Playback& Playing() const { return *playback_; }
+
+    ui::LcdDisplay& Display = Get<ui::LcdDisplay>("Display");
+    ui::Control& WidthBox = Get<ui::Control>("WidthBox");
+    ui::RadioButton& Width16 = Get<ui::RadioButton>("Width16");
+    ui::RadioButton& Width20 = Get<ui::RadioButton>("Width20");
+    ui::Control& StatusLabel = Get<ui::Control>("StatusLabel");
+    ui::Control& PortLabel = Get<ui::Control>("PortLabel");
+    ui::Button& NextPageButton = Get<ui::Button>("NextPageButton");
+    ui::Button& PauseButton = Get<ui::Button>("PauseButton");
+    ui::Button& CloseButton = Get<ui::Button>("CloseButton");
+    ui::Timer& Timer_Play = Get<ui::Timer>("Timer_Play");
+    ui::Timer& Timer_Follow = Get<ui::Timer>("Timer_Follow");
+
+    void FormClose(ui::Form* sender, ui::CloseAction& action);
+    void Width16Click(ui::Control* sender);
+    void Width20Click(ui::Control* sender);
+    void NextPageButtonClick(ui::Control* sender);
+    void PauseButtonClick(ui::Control* sender);
+    void CloseButtonClick(ui::Control* sender);
+    void Timer_PlayTimer(ui::Control* sender);
+    void Timer_FollowTimer(ui::Control* sender);
+
+private:
+    // Reads the source, brings the playback up to now and mirrors what changed.
+    void Refresh();
+
+    platform::Platform& platform_;
+    PreviewSource source_;
+    std::optional<display::Playback> playback_;
+    display::LayoutShown shown_;
+    uint64_t trackStartMs_ = 0;
+    int width_ = 16;
+};
+
+}  // namespace forms

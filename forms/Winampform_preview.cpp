@@ -1,0 +1,58 @@
+// The configuration window's side of the display preview: the View menu's item, and the
+// layout and port as the window shows them, read the way the save reads them.
+#include "forms/DisplayPreview.h"
+#include "forms/Winampform.h"
+
+#include <cstdio>
+
+namespace forms {
+
+display::LayoutShown Tfvarlo::PreviewLayout() const {
+    display::LayoutShown shown;
+    for (int column = 1; column <= layout::kLineCount; ++column) {
+        const layout::LineState line = ShownLine(column);
+        shown.lines[static_cast<std::size_t>(column - 1)] = {layout::ContentCodeOfRow(line.row), line.scroll};
+    }
+    shown.bothPages = DisplayBothCheckBox.Checked();
+    const ui::MaskEdit* fields[] = {&Page1Delay, &Page2Delay};
+    for (std::size_t page = 0; page < 2; ++page) {
+        const DelayReading reading = ReadDelayField(fields[page]->Text());
+        if (reading.outcome == DelayReading::kSeconds) shown.delaySeconds[page] = static_cast<unsigned>(reading.seconds);
+    }
+    return shown;
+}
+
+std::string Tfvarlo::PortShown() const {
+    const std::string& text = ComboBox1.Text();
+    const uint32_t port = layout::PortValueForChoice(text, customPortAddress_);
+    if (port == layout::kPortNone) {
+        if (text == layout::kPortTextOther) return "Port: Other, no address chosen yet";
+        return "Port: \"" + text + "\" is not one of LPT1, LPT2, Other";
+    }
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%03X", static_cast<unsigned>(port));
+    return "Port: " + text + " (" + address + ")";
+}
+
+// The item toggles: a second choice closes the preview again.
+void Tfvarlo::DisplayPreview1Click(ui::Control*) {
+    if (preview_ && preview_->Visible()) {
+        preview_->Close();
+        return;
+    }
+    if (!preview_) {
+        PreviewSource source{
+            [this] { return PreviewLayout(); },
+            [this] { return PortShown(); },
+            [this] { DisplayPreview1.SetChecked(false); },
+        };
+        preview_ = std::make_unique<TDisplayPreview>(App(), this, platform_, std::move(source));
+        AddChangeListener([this](ui::Control& c) {
+            if (&c != &DisplayPreview1) preview_->SourceChanged();
+        });
+    }
+    preview_->Open();
+    DisplayPreview1.SetChecked(true);
+}
+
+}  // namespace forms

@@ -1,0 +1,334 @@
+// The display preview as the user meets it: opened and closed from the View menu and its
+// own buttons, following every edit of the configuration window without saving, and
+// playing the pages on the fake clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "forms/CustomPortDlg.h"
+#include "forms/DisplayPreview.h"
+#include "forms/Winampform.h"
+#include "tests/unit/fakes.h"
+
+namespace {
+
+using testing_support::EventLog;
+using testing_support::FakePlatform;
+using testing_support::ScriptedHost;
+
+// The window starts on the default layout: Play Status over Progress Bar, then Song Title
+// scrolling left over Song Stats scrolling right, 10 seconds each, LPT1.
+struct PreviewWindow : ::testing::Test {
+    EventLog log;
+    FakePlatform platform{&log};
+    ScriptedHost host{&log};
+    ui::Application app{host};
+    forms::Tfvarlo fvarlo{app, platform, "www.vantrel.example"};
+    forms::TCustomPortDialog dialog{app};
+
+    PreviewWindow() {
+        app.SetTitle(forms::kApplicationTitle);
+        fvarlo.SetPortDialog(&dialog);
+    }
+    forms::TDisplayPreview& Open() {
+        fvarlo.UserClick(fvarlo.DisplayPreview1);
+        EXPECT_NE(fvarlo.Preview(), nullptr);
+        return *fvarlo.Preview();
+    }
+    forms::TDisplayPreview& P() { return *fvarlo.Preview(); }
+    // The fake clock moves on by `ms` in steps of 5 ms; each running timer of the preview
+    // fires when its interval has passed since it last fired (or was started).
+    void Play(uint64_t ms) {
+        for (uint64_t t = 0; t < ms; t += 5) {
+            platform.nowMs += 5;
+            for (ui::Timer* timer : {&P().Timer_Follow, &P().Timer_Play}) {
+                uint64_t& since = sinceFired[timer];
+                if (!timer->Enabled()) {
+                    since = 0;
+                    continue;
+                }
+                since += 5;
+                if (since >= static_cast<uint64_t>(timer->Interval())) {
+                    since = 0;
+                    P().TimerTick(*timer);
+                }
+            }
+        }
+    }
+    std::map<ui::Timer*, uint64_t> sinceFired;
+    std::string Line(int row) {
+        const std::string& text = P().Display.Text();
+        const auto crlf = text.find("\r\n");
+        EXPECT_NE(crlf, std::string::npos) << text;
+        return row == 0 ? text.substr(0, crlf) : text.substr(crlf + 2);
+    }
+    std::string Status() { return P().StatusLabel.Caption(); }
+    bool Logged(const std::string& what) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(what, 0) == 0; });
+    }
+};
+
+TEST_F(PreviewWindow, NothingOfItIsBuiltUntilTheMenuAsks) {
+    EXPECT_EQ(fvarlo.Preview(), nullptr);
+    EXPECT_EQ(std::count(host.views.begin(), host.views.end(), "DisplayPreview"), 0);
+    EXPECT_FALSE(fvarlo.DisplayPreview1.Checked());
+    auto& preview = Open();
+    EXPECT_EQ(host.shown, std::vector<std::string>{"DisplayPreview"});
+    EXPECT_TRUE(preview.Visible());
+    EXPECT_EQ(preview.Owner(), &fvarlo);
+    EXPECT_EQ(preview.Caption(), "Display Preview");
+    EXPECT_TRUE(fvarlo.DisplayPreview1.Checked());
+    EXPECT_TRUE(preview.Timer_Play.Enabled());
+}
+
+struct CloseWay {
+    const char* name;
+    std::function<void(forms::Tfvarlo&, forms::TDisplayPreview&)> close;
+};
+void PrintTo(const CloseWay& c, std::ostream* os) { *os << c.name; }
+
+class PreviewClosing : public PreviewWindow, public ::testing::WithParamInterface<CloseWay> {};
+
+// Every way of closing it hides it, clears the check mark and stops its clock; it opens
+// again as the same window, playing from the start, and the configuration window stays.
+TEST_P(PreviewClosing, HidesUnchecksStopsAndOpensAgain) {
+    auto& preview = Open();
+    forms::TDisplayPreview* first = &preview;
+    Play(12000);
+    EXPECT_EQ(preview.Playing().Page(), 1);
+    for (int round = 0; round < 3; ++round) {
+        GetParam().close(fvarlo, preview);
+        EXPECT_FALSE(preview.Visible());
+        EXPECT_FALSE(fvarlo.DisplayPreview1.Checked());
+        EXPECT_FALSE(preview.Timer_Play.Enabled()) << "no ticks while closed";
+        fvarlo.UserClick(fvarlo.DisplayPreview1);
+        EXPECT_EQ(fvarlo.Preview(), first) << "one preview for the whole run";
+        EXPECT_TRUE(preview.Visible());
+        EXPECT_TRUE(fvarlo.DisplayPreview1.Checked());
+        EXPECT_EQ(preview.Playing().Page(), 0) << "playing starts over on page 1";
+    }
+    EXPECT_EQ(std::count(host.views.begin(), host.views.end(), "DisplayPreview"), 1);
+    EXPECT_FALSE(host.terminated);
+    EXPECT_TRUE(platform.registryWrites.empty());
+    EXPECT_TRUE(host.boxes.empty() && host.exceptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PreviewClosing,
+    ::testing::Values(CloseWay{"MenuAgain", [](forms::Tfvarlo& w, forms::TDisplayPreview&) { w.UserClick(w.DisplayPreview1); }},
+                      CloseWay{"CloseButton", [](forms::Tfvarlo&, forms::TDisplayPreview& p) { p.UserClick(p.CloseButton); }},
+                      CloseWay{"EscapeIsTheCancelButton",
+                               [](forms::Tfvarlo&, forms::TDisplayPreview& p) {
+                                   ASSERT_TRUE(p.CloseButton.IsCancel());
+                                   p.UserClick(p.CloseButton);
+                               }},
+                      CloseWay{"CloseBox", [](forms::Tfvarlo&, forms::TDisplayPreview& p) { p.UserClose(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Closing the configuration window, whichever way, closes the preview first and records the
+// panel's path exactly once.
+TEST(PreviewWithTheProgram, ClosesWithTheConfigurationWindowAndThePathIsRecordedOnce) {
+    const std::pair<const char*, std::function<void(forms::Tfvarlo&)>> ways[] = {
+        {"Close", [](forms::Tfvarlo& w) { w.UserClick(w.Button2); }},
+        {"Exit", [](forms::Tfvarlo& w) { w.UserClick(w.Exit1); }},
+        {"close box", [](forms::Tfvarlo& w) { w.UserClose(); }},
+        {"Save Config && Close", [](forms::Tfvarlo& w) { w.UserClick(w.Button3); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        EventLog log;
+        FakePlatform platform{&log};
+        ScriptedHost host{&log};
+        bool previewOpenAtClose = false;
+        host.onRun = [&](ui::Form& main) {
+            auto& w = static_cast<forms::Tfvarlo&>(main);
+            w.UserClick(w.DisplayPreview1);
+            previewOpenAtClose = w.Preview()->Visible();
+            close(w);
+            EXPECT_FALSE(w.Preview()->Visible());
+            EXPECT_FALSE(w.Preview()->Timer_Play.Enabled());
+        };
+        EXPECT_EQ(app::RunPanel(platform, host, "www.vantrel.example"), 0);
+        EXPECT_TRUE(previewOpenAtClose);
+        EXPECT_TRUE(host.terminated);
+        EXPECT_EQ(platform.registryWrites.size(), 1u);
+        const auto hide = std::find(log.begin(), log.end(), "Hide DisplayPreview");
+        const auto path = std::find(log.begin(), log.end(), "RegisterPath");
+        EXPECT_TRUE(hide != log.end() && hide < path) << "the preview goes before the path is recorded";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "RegisterPath"), 1);
+    }
+}
+
+// Each edit of the configuration window shows within 20 ms of the fake clock, unsaved; and
+// the preview never reaches the plugin library or the player.
+struct FollowCase {
+    const char* name;
+    std::function<void(forms::Tfvarlo&)> edit;
+    std::function<void(PreviewWindow&)> expect;
+};
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+class PreviewFollows : public PreviewWindow, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(PreviewFollows, WithinOneTickWithoutSaving) {
+    Open();
+    Play(100);
+    log.clear();
+    fvarlo.Guard([&] { GetParam().edit(fvarlo); });
+    Play(20);
+    GetParam().expect(*this);
+    Play(3000);
+    EXPECT_TRUE(host.boxes.empty() && host.exceptions.empty());
+    EXPECT_TRUE(platform.saves.empty());
+    for (const char* outside : {"LoadRegistry", "SaveRegistry", "FindWindow", "RegisterMessage", "SendMessage"})
+        EXPECT_FALSE(Logged(outside)) << outside;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PreviewFollows,
+    ::testing::Values(
+        FollowCase{"EmptyLine", [](auto& w) { w.UserClick(w.EmptyButton1); },
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Line(0), std::string(16, ' ')); }},
+        FollowCase{"SystemTime", [](auto& w) { w.UserClick(w.TimeButton2); },
+                   [](PreviewWindow& t) { EXPECT_NE(t.Line(1).find("12:34:56"), std::string::npos) << t.Line(1); }},
+        FollowCase{"QuilVersion", [](auto& w) { w.UserClick(w.QuilVButton1); },
+                   [](PreviewWindow& t) { EXPECT_NE(t.Line(0).find(QUIL_TEST_PROGRAM_VERSION), std::string::npos) << t.Line(0); }},
+        FollowCase{"PageTwoOff", [](auto& w) { w.UserClick(w.DisplayBothCheckBox); },
+                   [](PreviewWindow& t) {
+                       EXPECT_EQ(t.Status(), "Page 1 only");
+                       EXPECT_FALSE(t.P().NextPageButton.Enabled());
+                   }},
+        FollowCase{"Page1DelayNotANumber", [](auto& w) { w.Page1Delay.SetText("1 2"); },
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays"); }},
+        FollowCase{"Page1DelayBlank", [](auto& w) { w.Page1Delay.SetText(""); },
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays"); }},
+        FollowCase{"Page1DelayShorter", [](auto& w) { w.Page1Delay.SetText("3"); },
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Status().rfind("Page 1 of 2, page 2 in ", 0), 0u) << t.Status(); }},
+        FollowCase{"PortLpt2", [](auto& w) { w.UserPick(w.ComboBox1, 1); },
+                   [](PreviewWindow& t) { EXPECT_EQ(t.P().PortLabel.Caption(), "Port: LPT2 (0x278)"); }},
+        FollowCase{"PortTyped", [](auto& w) { w.UserEdit(w.ComboBox1, "lpt1"); },
+                   [](PreviewWindow& t) {
+                       EXPECT_EQ(t.P().PortLabel.Caption(), "Port: \"lpt1\" is not one of LPT1, LPT2, Other");
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A line whose content or direction changes starts its scroll again, on the page on show.
+TEST_F(PreviewWindow, ScrollDirectionFollowsOnThePageOnShow) {
+    Open();
+    fvarlo.UserClick(fvarlo.SongButton1);  // long title, scrolling left
+    Play(20);
+    const std::string start = Line(0);
+    Play(1200);  // four steps of 250 ms (and a bit), seen on the 125 ms ticks
+    const std::string left = Line(0);
+    EXPECT_NE(left, start) << "a long title scrolls";
+    EXPECT_EQ(left.substr(0, 12), start.substr(4, 12)) << "leftwards: four steps";
+    fvarlo.UserClick(fvarlo.RightButton1);
+    Play(20);
+    EXPECT_EQ(Line(0), start) << "a new direction starts the line again";
+    Play(1200);
+    EXPECT_EQ(Line(0).substr(4, 12), start.substr(0, 12)) << "rightwards";
+}
+
+// Page 2 after the page 1 delay and back after the page 2 delay; never while page 2 is off.
+TEST_F(PreviewWindow, PagesFollowTheDelaysShown) {
+    fvarlo.Page1Delay.SetText("1");
+    fvarlo.Page2Delay.SetText("2");
+    Open();
+    Play(900);
+    EXPECT_EQ(P().Playing().Page(), 0);
+    EXPECT_EQ(Status(), "Page 1 of 2, page 2 in 1 s");
+    Play(150);
+    EXPECT_EQ(P().Playing().Page(), 1);
+    Play(2000);
+    EXPECT_EQ(P().Playing().Page(), 0);
+
+    fvarlo.UserClick(fvarlo.DisplayBothCheckBox);  // off
+    for (int second = 0; second < 30; ++second) {
+        Play(1000);
+        ASSERT_EQ(P().Playing().Page(), 0) << "after " << second << " s";
+    }
+    EXPECT_EQ(Status(), "Page 1 only");
+    P().UserClick(P().NextPageButton);
+    EXPECT_EQ(P().Playing().Page(), 0) << "one page: Next Page does nothing";
+}
+
+TEST_F(PreviewWindow, NextPageAndPause) {
+    Open();
+    Play(100);
+    P().UserClick(P().NextPageButton);
+    EXPECT_EQ(P().Playing().Page(), 1) << "at once";
+    const std::string title = Line(0);  // Song Title, scrolling
+    P().UserClick(P().PauseButton);
+    EXPECT_EQ(P().PauseButton.Caption(), "Resume");
+    EXPECT_EQ(Status(), "Page 2 of 2, paused");
+    Play(15000);
+    EXPECT_EQ(P().Playing().Page(), 1) << "page timing stands still";
+    EXPECT_EQ(Line(0), title) << "scrolling stands still";
+    P().UserClick(P().PauseButton);
+    EXPECT_EQ(P().PauseButton.Caption(), "Pause");
+    Play(1000);
+    EXPECT_NE(Line(0), title);
+    for (int i = 0; i < 100; ++i) P().UserClick(P().NextPageButton);
+    EXPECT_EQ(P().Playing().Page(), 1) << "an even number of switches";
+}
+
+// The width is a choice of the run: both rows follow it, and it survives closing.
+TEST_F(PreviewWindow, WidthSixteenOrTwentyKeptForTheRun) {
+    Open();
+    Play(100);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(Line(row).size(), 16u);
+    P().UserClick(P().Width20);
+    EXPECT_EQ(P().Display.Frame().columns, 20);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(Line(row).size(), 20u);
+    fvarlo.UserClick(fvarlo.DisplayPreview1);
+    fvarlo.UserClick(fvarlo.DisplayPreview1);
+    Play(100);
+    EXPECT_EQ(P().Display.Frame().columns, 20);
+    EXPECT_TRUE(P().Width20.Checked());
+    EXPECT_EQ(Line(0).size(), 20u);
+}
+
+// The picture holds, cell for cell, the pattern of its code, and the text is the frame's.
+TEST_F(PreviewWindow, PictureCellsCarryTheirPatterns) {
+    fvarlo.UserClick(fvarlo.ProgressButton1);
+    Open();
+    Play(25000);  // page 1 again, some way into the track: a partial progress cell
+    const ui::LcdFrame& f = P().Display.Frame();
+    ASSERT_EQ(f.codes.size(), 32u);
+    ASSERT_EQ(f.cells.size(), 32u);
+    const display::Frame& frame = P().Playing().CurrentFrame();
+    EXPECT_EQ(f.text, frame.Text());
+    bool custom = false;
+    for (std::size_t i = 0; i < f.codes.size(); ++i) {
+        EXPECT_EQ(f.cells[i], frame.CellGlyph(f.codes[i]).rows) << "cell " << i;
+        if (f.codes[i] < 8) {
+            custom = true;
+            ASSERT_TRUE(f.custom[f.codes[i]].has_value());
+            EXPECT_EQ(*f.custom[f.codes[i]], f.cells[i]);
+        }
+    }
+    EXPECT_TRUE(custom) << "the progress bar uses a custom cell: " << f.text;
+}
+
+// The preview takes a delay exactly when the save would: same field, same answer.
+TEST_F(PreviewWindow, DelayTakenExactlyWhenTheSaveTakesIt) {
+    for (const char* text : {"", "0", "00", "1 2", " 5", "10", "999", "1  ", " 0 ", "5 5"}) {
+        SCOPED_TRACE(std::string("'") + text + "'");
+        fvarlo.Page1Delay.SetText(text);
+        const bool previewTakesIt = fvarlo.PreviewLayout().delaySeconds[0].has_value();
+        host.boxes.clear();
+        host.exceptions.clear();
+        platform.saves.clear();
+        fvarlo.UserClick(fvarlo.Button1);
+        EXPECT_EQ(previewTakesIt, !platform.saves.empty());
+        if (previewTakesIt) {
+            EXPECT_EQ(*fvarlo.PreviewLayout().delaySeconds[0] * 1000, platform.saves[0].pages[0].delayMs);
+        }
+    }
+}
+
+}  // namespace
