@@ -18,6 +18,10 @@ if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
   echo "== plugin library"
   timeout 300 wine "$bin/plugin_test.exe" || status=1
 fi
+if [ -f "$bin/player_query_test.exe" ] && [ $# -eq 0 ]; then
+  echo "== player queries"
+  timeout 120 wine "$bin/player_query_test.exe" || status=1
+fi
 echo "== panel"
 timeout 1800 wine "$bin/quil_e2e.exe" "$@" || status=1
 if [ $# -eq 0 ]; then

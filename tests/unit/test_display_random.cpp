@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/playback.h"
+#include "display/player.h"
 
 namespace {
 
@@ -55,6 +56,29 @@ struct Driver {
         t.eqOn = Chance(50);
         t.playerVersion = Chance(50) ? "" : Text();
         return t;
+    }
+
+    std::optional<int32_t> Answer() {
+        if (Chance(10)) return std::nullopt;
+        switch (Int(0, 3)) {
+            case 0: return Int(-2, 70);
+            case 1: return Int(-100'000, 100'000);
+            case 2: return static_cast<int32_t>(U64(0xFFFFFFFF));
+            default: return Chance(50) ? INT32_MIN : INT32_MAX;
+        }
+    }
+
+    PlayerAnswers Answers() {
+        PlayerAnswers a;
+        for (auto* v : {&a.version, &a.playState, &a.positionMs, &a.lengthSeconds, &a.playlistLength,
+                        &a.playlistPosition, &a.sampleRate, &a.bitRate, &a.channels, &a.eqPreamp, &a.eqOn})
+            *v = Answer();
+        if (Chance(70)) a.version = 0x2091;
+        if (Chance(70)) a.playState = Int(0, 3);
+        for (auto& b : a.eqBands) b = Answer();
+        if (Chance(80)) a.fileName = Chance(10) ? std::string(Int(0, 3'000), 'f') : Text();
+        if (Chance(80)) a.title = Chance(10) ? std::string(Int(0, 3'000), 't') : Text();
+        return a;
     }
 
     TimeOfDay Clock() { return {Int(-30, 30), Int(-70, 70), Int(-70, 70)}; }
@@ -186,6 +210,47 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
             ASSERT_EQ(0u, p.Status().rfind("Page ", 0)) << p.Status();
             ExpectWellFormed(p.CurrentFrame(), width);
         }
+    }
+}
+
+TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
+    const uint64_t seed = Seed();
+    SCOPED_TRACE("QUIL_DISPLAY_SEED=" + std::to_string(seed));
+    Driver d(seed);
+    PlayerSource source;
+    uint64_t now = 0;
+    source.Open(now);
+    for (int round = 0; round < 3'000 && !HasFatalFailure(); ++round) {
+        const PlayerAnswers answers = d.Answers();
+        if (const auto t = TrackFromAnswers(answers)) {
+            if (t->lengthMs) {
+                EXPECT_LE(t->positionMs, t->lengthMs);
+            }
+            EXPECT_LE(t->playlistPosition, t->playlistLength);
+            EXPECT_GE(t->playlistPosition, 0);
+            EXPECT_LE(t->eqPreamp, 63);
+            for (uint8_t b : t->eqBands) EXPECT_LE(b, 63);
+            EXPECT_LE(t->title.size(), kMaxPlayerText);
+            EXPECT_LE(t->fileName.size(), kMaxPlayerText);
+            EXPECT_TRUE(t->playState == kPlaying || t->playState == kPaused || t->playState == kStopped);
+        }
+        bool player = false;
+        switch (d.Int(0, 3)) {
+            case 0: source.Missed(now, PlayerSource::Miss::NoPlayer); break;
+            case 1: source.Missed(now, PlayerSource::Miss::NoAnswer); break;
+            default:
+                source.Answered(now, answers);
+                player = TrackFromAnswers(answers).has_value();
+                break;
+        }
+        EXPECT_EQ(player, source.ShowsPlayer(now));
+        EXPECT_EQ(player ? "Player's track" : "Sample track", source.SourceText(now));
+        const LayoutShown layout = d.Layout();
+        const int width = d.Width();
+        const Frame f = Render(layout, d.Int(0, 1), {d.U64(100'000), d.U64(100'000)}, source.Track(now), d.Clock(),
+                               "1.0.0", width);
+        ExpectWellFormed(f, width);
+        now += d.U64(2'000);
     }
 }
 

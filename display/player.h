@@ -1,0 +1,91 @@
+// What the player answers to the preview's queries, how those answers become the track the
+// preview shows, and when to ask and which track to show. Plain C++: no Windows header; the
+// queries themselves are made by the platform side, on a clock the caller passes in.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display/track.h"
+
+namespace display {
+
+// The raw answers of one round of queries (the player's WM_USER queries, by number), each
+// nullopt when that query was not answered. The strings were read from the player's memory,
+// bounded; nullopt when the address could not be read.
+struct PlayerAnswers {
+    std::optional<int32_t> version;           // 0
+    std::optional<int32_t> playState;         // 104: 1 playing, 3 paused, 0 stopped
+    std::optional<int32_t> positionMs;        // 105, wParam 0
+    std::optional<int32_t> lengthSeconds;     // 105, wParam 1; -1 when unknown
+    std::optional<int32_t> playlistLength;    // 124
+    std::optional<int32_t> playlistPosition;  // 125, 0-based
+    std::optional<int32_t> sampleRate;        // 126, wParam 0: kHz (older players: Hz)
+    std::optional<int32_t> bitRate;           // 126, wParam 1: kbps
+    std::optional<int32_t> channels;          // 126, wParam 2
+    std::array<std::optional<int32_t>, 10> eqBands{};  // 127, wParam 0-9: 0-63
+    std::optional<int32_t> eqPreamp;          // 127, wParam 10: 0-63
+    std::optional<int32_t> eqOn;              // 127, wParam 11: non-zero when on
+    std::optional<std::string> fileName;      // 211 with the playlist position
+    std::optional<std::string> title;         // 212 with the playlist position
+
+    bool operator==(const PlayerAnswers&) const = default;
+};
+
+constexpr std::size_t kMaxPlayerText = 511;  // longest title or file name taken from the player
+
+// The track of a round of answers; nullopt when they are unusable (no version or no play
+// state: the window that answered is no player). Nonsense degrades rather than shows: a
+// length of 0 or less is unknown, a position is kept within 0 and the length, an unknown play
+// state is stopped, values out of range become 0 (EQ values are kept within 0-63), an
+// unreadable string is empty. A file name that is a stream address is the track's URL too.
+std::optional<TrackInfo> TrackFromAnswers(const PlayerAnswers& answers);
+
+// The version answer as the player's documentation reads it: 0x20yx is 2.yx (0x2091 is
+// "2.91"), 0x5666 is "5.666"; empty for a value that is no version.
+std::string PlayerVersionText(int32_t raw);
+
+// Decides when to ask the player and which track the preview shows. Closed (the preview is
+// not open) it never asks. Open, it asks at once and then at most every kAskEveryMs; after a
+// query that timed out or failed it waits kRetryAfterFailureMs, so a hung player costs the
+// window at most one bounded query a second. The player's track shows from its first usable
+// answer until a round finds no player or gets no answer, or no answer came for kStaleMs;
+// the sample track shows otherwise.
+class PlayerSource {
+public:
+    static constexpr uint64_t kAskEveryMs = 250;
+    static constexpr uint64_t kRetryAfterFailureMs = 1000;
+    static constexpr uint64_t kStaleMs = 1000;
+
+    enum class Miss {
+        NoPlayer,  // no window of the player's class
+        NoAnswer,  // a query timed out or failed, or the answers were unusable
+    };
+
+    void Open(uint64_t nowMs);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    bool ShouldAsk(uint64_t nowMs) const;
+    // The outcome of a round of queries, reported when the round ended.
+    void Answered(uint64_t nowMs, const PlayerAnswers& answers);
+    void Missed(uint64_t nowMs, Miss why);
+
+    bool ShowsPlayer(uint64_t nowMs) const;
+    // The track to show now: the player's, or the sample track on the time since Open.
+    TrackInfo Track(uint64_t nowMs) const;
+    // For the status line: "Player's track" or "Sample track".
+    std::string_view SourceText(uint64_t nowMs) const;
+
+private:
+    bool open_ = false;
+    uint64_t openedAt_ = 0;
+    uint64_t nextAsk_ = 0;
+    std::optional<TrackInfo> player_;
+    uint64_t answeredAt_ = 0;
+};
+
+}  // namespace display
