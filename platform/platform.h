@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/player.h"
 #include "layout/record.h"
 
 namespace platform {
@@ -15,6 +16,12 @@ using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
 
 struct ClockTime {
     int hour = 0, minute = 0, second = 0;
+};
+
+// The outcome of one round of the preview's queries to a running player.
+struct PlayerRound {
+    enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
+    display::PlayerAnswers answers;
 };
 
 struct MutexResult {
@@ -37,6 +44,9 @@ public:
     virtual Handle FindWindowByClass(const char* className) = 0;
     virtual unsigned RegisterMessage(const char* name) = 0;
     virtual void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // One round of the preview's queries: every query bounded in time, so a hung player
+    // holds the caller for one timeout at most.
+    virtual PlayerRound QueryPlayer() = 0;
 
     // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
     // writes its default value as REG_SZ. Failures are silent.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/player_query.h"
 #include "plugin/quil_plugin.h"
 #include "ui/win32/handle.h"
 
@@ -29,6 +30,8 @@ unsigned Win32Platform::RegisterMessage(const char* name) { return RegisterWindo
 void Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     SendMessageA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
+
+PlayerRound Win32Platform::QueryPlayer() { return platform::QueryPlayer(); }
 
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;

@@ -99,6 +99,15 @@ public:
         Log("SendMessage");
         sent.push_back({window, message, wParam, lParam});
     }
+    // The preview's queries: `queryPlayer` plays the player for one round and may move the
+    // clock, as a round that waits on a hung player does; by default no player runs.
+    std::function<platform::PlayerRound()> queryPlayer;
+    std::vector<uint64_t> queriedAt;  // the clock when each round began
+    platform::PlayerRound QueryPlayer() override {
+        Log("QueryPlayer");
+        queriedAt.push_back(nowMs);
+        return queryPlayer ? queryPlayer() : platform::PlayerRound{};
+    }
 
     // Registry and module path.
     struct Written {
