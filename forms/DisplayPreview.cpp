@@ -1,5 +1,6 @@
-// The display preview's handlers: it plays on its own timer and mirrors each frame into
-// the module picture, the status line and the port line.
+// The display preview's handlers: it plays on its own timer, catches up with each edit of
+// the configuration window on a short one, and mirrors each frame into the module
+// picture, the status line and the port line.
 #include "forms/DisplayPreview.h"
 
 #include <stdexcept>
@@ -42,6 +43,7 @@ TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform
         {"PauseButtonClick", &TDisplayPreview::PauseButtonClick},
         {"CloseButtonClick", &TDisplayPreview::CloseButtonClick},
         {"Timer_PlayTimer", &TDisplayPreview::Timer_PlayTimer},
+        {"Timer_FollowTimer", &TDisplayPreview::Timer_FollowTimer},
     };
     for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
     BindEvents();
@@ -57,6 +59,10 @@ void TDisplayPreview::Open() {
     Refresh();  // the first frame is there before the window first paints
     Timer_Play.SetEnabled(true);
     Show();
+}
+
+void TDisplayPreview::SourceChanged() {
+    if (Visible()) Timer_Follow.SetEnabled(true);
 }
 
 void TDisplayPreview::Refresh() {
@@ -81,6 +87,7 @@ void TDisplayPreview::Refresh() {
 // Hidden, not destroyed: it opens again as it was left, with its width.
 void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
     Timer_Play.SetEnabled(false);
+    Timer_Follow.SetEnabled(false);
     player_.Close();
     if (source_.closed) source_.closed();
 }
@@ -117,6 +124,12 @@ void TDisplayPreview::CloseButtonClick(ui::Control*) { Close(); }
 
 void TDisplayPreview::Timer_PlayTimer(ui::Control*) {
     AskPlayer();
+    Refresh();
+}
+
+// One shot: the handlers of the configuration window have finished by now.
+void TDisplayPreview::Timer_FollowTimer(ui::Control*) {
+    Timer_Follow.SetEnabled(false);
     Refresh();
 }
 

@@ -17,7 +17,8 @@ namespace forms {
 
 extern const ui::FormDesc kDisplayPreviewDesc;
 
-// Where the preview gets what it plays, and whom it tells that it closed.
+// Where the preview gets what it plays, and whom it tells that it closed. The source tells
+// the preview of each change with SourceChanged.
 struct PreviewSource {
     std::function<display::LayoutShown()> layout;
     std::function<std::string()> port;
@@ -33,6 +34,8 @@ public:
 
     // Starts playing afresh from the source's layout and shows the window.
     void Open();
+    // The source changed: the preview catches up at once, from the message loop.
+    void SourceChanged();
     int DisplayWidth() const { return width_; }
     const display::Playback& Playing() const { return *playback_; }
 
@@ -46,6 +49,7 @@ public:
     ui::Button& PauseButton = Get<ui::Button>("PauseButton");
     ui::Button& CloseButton = Get<ui::Button>("CloseButton");
     ui::Timer& Timer_Play = Get<ui::Timer>("Timer_Play");
+    ui::Timer& Timer_Follow = Get<ui::Timer>("Timer_Follow");
 
     void FormClose(ui::Form* sender, ui::CloseAction& action);
     void Width16Click(ui::Control* sender);
@@ -54,6 +58,7 @@ public:
     void PauseButtonClick(ui::Control* sender);
     void CloseButtonClick(ui::Control* sender);
     void Timer_PlayTimer(ui::Control* sender);
+    void Timer_FollowTimer(ui::Control* sender);
 
 private:
     // Reads the source, brings the playback up to now and mirrors what changed.

@@ -18,8 +18,10 @@ constexpr ControlDesc kControls[] = {
     {.name = "NextPageButton", .kind = Kind::Button, .left = 8, .top = 156, .width = 75, .height = 25, .caption = "Next Page", .onClick = "NextPageButtonClick"},
     {.name = "PauseButton", .kind = Kind::Button, .left = 91, .top = 156, .width = 75, .height = 25, .caption = "Pause", .onClick = "PauseButtonClick"},
     {.name = "CloseButton", .kind = Kind::Button, .left = 529, .top = 156, .width = 75, .height = 25, .caption = "Close", .flags = kCancel, .onClick = "CloseButtonClick"},
-    // Scrolling steps every 250 ms; a tick of 50 ms shows every edit well within 100 ms.
-    {.name = "Timer_Play", .kind = Kind::Timer, .flags = kTimerOff, .interval = 50, .onTimer = "Timer_PlayTimer"},
+    // Scrolling steps every 250 ms and the clock every second: a tick of 125 ms meets both
+    // on time. An edit of the configuration window starts the short follow timer instead.
+    {.name = "Timer_Play", .kind = Kind::Timer, .flags = kTimerOff, .interval = 125, .onTimer = "Timer_PlayTimer"},
+    {.name = "Timer_Follow", .kind = Kind::Timer, .flags = kTimerOff, .interval = 10, .onTimer = "Timer_FollowTimer"},
 };
 
 }  // namespace

@@ -47,6 +47,9 @@ void Tfvarlo::DisplayPreview1Click(ui::Control*) {
             [this] { DisplayPreview1.SetChecked(false); },
         };
         preview_ = std::make_unique<TDisplayPreview>(App(), this, platform_, std::move(source));
+        AddChangeListener([this](ui::Control& c) {
+            if (&c != &DisplayPreview1) preview_->SourceChanged();
+        });
     }
     preview_->Open();
     DisplayPreview1.SetChecked(true);

@@ -13,12 +13,25 @@ std::vector<LcdRect> LcdPicture::Show(const LcdFrame& frame, int dpi) {
     }
     const bool whole = !changed.empty();
     for (int row = 0; row < kLcdRows; ++row) {
-        for (int column = 0; column < geometry_.columns; ++column) {
-            const auto i = static_cast<std::size_t>(row * geometry_.columns + column);
-            if (i >= frame.cells.size() || frame.cells[i] == cells_[i]) continue;
-            cells_[i] = frame.cells[i];
-            DrawCell(row, column, cells_[i]);
-            if (!whole) changed.push_back(geometry_.Cell(row, column));
+        int runStart = -1;  // neighbouring changed cells go out as one rectangle
+        for (int column = 0; column <= geometry_.columns; ++column) {
+            bool differs = false;
+            if (column < geometry_.columns) {
+                const auto i = static_cast<std::size_t>(row * geometry_.columns + column);
+                differs = i < frame.cells.size() && frame.cells[i] != cells_[i];
+                if (differs) {
+                    cells_[i] = frame.cells[i];
+                    DrawCell(row, column, cells_[i]);
+                }
+            }
+            if (differs && runStart < 0) runStart = column;
+            if (!differs && runStart >= 0) {
+                if (!whole) {
+                    const LcdRect first = geometry_.Cell(row, runStart), last = geometry_.Cell(row, column - 1);
+                    changed.push_back({first.left, first.top, last.right, last.bottom});
+                }
+                runStart = -1;
+            }
         }
     }
     return changed;

@@ -69,7 +69,8 @@ inline LcdGeometry LcdGeometryFor(int columns, int dpi) {
 constexpr uint32_t LcdPixel(Color c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // The picture of the frames shown so far. Show redraws only the cells whose pattern
-// changed and says which rectangles those are; a new width or scale redraws everything.
+// changed and says which rectangles those are, one per run of neighbouring changed cells
+// of a row; a new width or scale redraws everything.
 class LcdPicture {
 public:
     const LcdGeometry& Geometry() const { return geometry_; }

@@ -402,6 +402,7 @@ void Form::UserEdit(ComboBox& combo, std::string_view text) {
     Guard([&] {
         combo.text_ = std::string(text);
         combo.itemIndex_ = -1;
+        for (const auto& listen : listeners_) listen(combo);  // the window shows it already
         if (combo.OnChange) combo.OnChange(&combo);
     });
 }

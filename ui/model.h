@@ -332,8 +332,12 @@ public:
 
     FormView* View() const { return view_.get(); }
     void NotifyControl(Control& c, Prop p) {
+        for (const auto& listen : listeners_) listen(c);
         if (view_) view_->ControlChanged(c, p);
     }
+    // Runs after every change of a control's state, whoever made it (the user's typing into
+    // a combo box too). A listener must not change this form's controls.
+    void AddChangeListener(std::function<void(Control&)> listener) { listeners_.push_back(std::move(listener)); }
 
 protected:
     // Attaches every handler that the description names; throws on a name nobody registered.
@@ -368,6 +372,7 @@ private:
     std::map<std::string, MouseMoveEvent, std::less<>> moves_;
     std::map<std::string, MouseButtonEvent, std::less<>> buttons_;
     std::map<std::string, CloseEvent, std::less<>> closes_;
+    std::vector<std::function<void(Control&)>> listeners_;
 };
 
 }  // namespace ui

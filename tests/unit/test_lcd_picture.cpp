@@ -29,7 +29,7 @@ void ExpectReadsBack(const ui::LcdPicture& pic, const ui::LcdFrame& f) {
 
 // A random driver through the path the binding takes: frames one after another, with
 // random cells changing; after each the whole picture reads back as the last frame, and
-// the reported rectangles are exactly the changed cells.
+// the reported rectangles cover exactly the changed cells, a run of neighbours as one.
 TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
     std::mt19937 rng(12);
     for (int dpi : {96, 144}) {
@@ -44,15 +44,24 @@ TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
             if (step % 50 == 49) next = RandomFrame(rng, next.columns == 16 ? 20 : 16);
             std::size_t changedCells = 0;
             std::vector<ui::LcdRect> expected;
-            for (int k = static_cast<int>(rng() % 4); k > 0 && next.columns == shown.columns; --k) {
+            for (int k = static_cast<int>(rng() % 6); k > 0 && next.columns == shown.columns; --k) {
                 const auto i = static_cast<std::size_t>(rng() % next.cells.size());
                 next.cells[i][rng() % 8] ^= static_cast<uint8_t>(1u << (rng() % 5));
             }
-            for (std::size_t i = 0; i < next.cells.size() && next.columns == shown.columns; ++i)
-                if (next.cells[i] != shown.cells[i]) {
+            // One rectangle per run of neighbouring changed cells in a row.
+            for (int row = 0; row < 2 && next.columns == shown.columns; ++row) {
+                for (int column = 0; column < next.columns; ++column) {
+                    const auto i = static_cast<std::size_t>(row * next.columns + column);
+                    if (next.cells[i] == shown.cells[i]) continue;
                     ++changedCells;
-                    expected.push_back(pic.Geometry().Cell(static_cast<int>(i) / next.columns, static_cast<int>(i) % next.columns));
+                    const ui::LcdRect cell = pic.Geometry().Cell(row, column);
+                    const bool extends = column > 0 && next.cells[i - 1] != shown.cells[i - 1];
+                    if (extends)
+                        expected.back().right = cell.right;
+                    else
+                        expected.push_back(cell);
                 }
+            }
             const auto rects = pic.Show(next, dpi);
             if (next.columns != shown.columns)
                 EXPECT_EQ(rects, (std::vector<ui::LcdRect>{{0, 0, pic.Width(), pic.Height()}}));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,26 @@ struct PreviewWindow : ::testing::Test {
         return *fvarlo.Preview();
     }
     forms::TDisplayPreview& P() { return *fvarlo.Preview(); }
-    // The preview's timer fires every 50 ms of the fake clock for `ms`.
+    // The fake clock moves on by `ms` in steps of 5 ms; each running timer of the preview
+    // fires when its interval has passed since it last fired (or was started).
     void Play(uint64_t ms) {
-        for (uint64_t t = 0; t < ms; t += 50) {
-            platform.nowMs += 50;
-            P().TimerTick(P().Timer_Play);
+        for (uint64_t t = 0; t < ms; t += 5) {
+            platform.nowMs += 5;
+            for (ui::Timer* timer : {&P().Timer_Follow, &P().Timer_Play}) {
+                uint64_t& since = sinceFired[timer];
+                if (!timer->Enabled()) {
+                    since = 0;
+                    continue;
+                }
+                since += 5;
+                if (since >= static_cast<uint64_t>(timer->Interval())) {
+                    since = 0;
+                    P().TimerTick(*timer);
+                }
+            }
         }
     }
+    std::map<ui::Timer*, uint64_t> sinceFired;
     std::string Line(int row) {
         const std::string& text = P().Display.Text();
         const auto crlf = text.find("\r\n");
@@ -150,8 +164,8 @@ TEST(PreviewWithTheProgram, ClosesWithTheConfigurationWindowAndThePathIsRecorded
     }
 }
 
-// Each edit of the configuration window shows on the next tick (50 ms), unsaved; and the
-// preview never reaches the plugin library or the player.
+// Each edit of the configuration window shows within 20 ms of the fake clock, unsaved; and
+// the preview never reaches the plugin library or the player.
 struct FollowCase {
     const char* name;
     std::function<void(forms::Tfvarlo&)> edit;
@@ -165,7 +179,7 @@ TEST_P(PreviewFollows, WithinOneTickWithoutSaving) {
     Play(100);
     log.clear();
     fvarlo.Guard([&] { GetParam().edit(fvarlo); });
-    Play(50);
+    Play(20);
     GetParam().expect(*this);
     Play(3000);
     EXPECT_TRUE(host.boxes.empty() && host.exceptions.empty());
@@ -206,16 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreviewWindow, ScrollDirectionFollowsOnThePageOnShow) {
     Open();
     fvarlo.UserClick(fvarlo.SongButton1);  // long title, scrolling left
-    Play(100);
+    Play(20);
     const std::string start = Line(0);
-    Play(1000);
+    Play(1200);  // four steps of 250 ms (and a bit), seen on the 125 ms ticks
     const std::string left = Line(0);
     EXPECT_NE(left, start) << "a long title scrolls";
-    EXPECT_EQ(left.substr(0, 12), start.substr(4, 12)) << "leftwards: four steps in one second";
+    EXPECT_EQ(left.substr(0, 12), start.substr(4, 12)) << "leftwards: four steps";
     fvarlo.UserClick(fvarlo.RightButton1);
-    Play(50);
+    Play(20);
     EXPECT_EQ(Line(0), start) << "a new direction starts the line again";
-    Play(1000);
+    Play(1200);
     EXPECT_EQ(Line(0).substr(4, 12), start.substr(0, 12)) << "rightwards";
 }
 

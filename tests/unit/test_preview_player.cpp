@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,14 +84,27 @@ struct PreviewWithPlayer : ::testing::Test {
     }
     forms::TDisplayPreview& P() { return *fvarlo.Preview(); }
     void Open() { fvarlo.UserClick(fvarlo.DisplayPreview1); }
-    // The preview's timer fires every 50 ms of the fake clock for `ms`.
+    // The fake clock moves on by `ms` in steps of 5 ms (and whatever the player's rounds
+    // take); each running timer of the preview fires when its interval has passed since it
+    // last fired or was started.
     void Play(uint64_t ms) {
         const uint64_t end = platform.nowMs + ms;
         while (platform.nowMs < end) {
-            platform.nowMs += 50;
-            P().TimerTick(P().Timer_Play);
+            platform.nowMs += 5;
+            for (ui::Timer* timer : {&P().Timer_Follow, &P().Timer_Play}) {
+                uint64_t& last = lastFired[timer];
+                if (!timer->Enabled()) {
+                    last = platform.nowMs;
+                    continue;
+                }
+                if (platform.nowMs - last >= static_cast<uint64_t>(timer->Interval())) {
+                    P().TimerTick(*timer);
+                    last = platform.nowMs;
+                }
+            }
         }
     }
+    std::map<ui::Timer*, uint64_t> lastFired;
     std::string Line(int row) {
         const std::string& text = P().Display.Text();
         const auto crlf = text.find("\r\n");
@@ -201,7 +215,7 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
         int steps = 0;
         std::string last = Line(0);
         while (platform.nowMs - start < 4'000) {
-            Play(50);
+            Play(5);
             if (!settledAt && ShowsPlayer() == phase.showsPlayer) settledAt = platform.nowMs;
             if (Line(0) != last) ++steps;
             last = Line(0);
