@@ -18,6 +18,10 @@ struct ClockTime {
     int hour = 0, minute = 0, second = 0;
 };
 
+// What a round of the preview's queries asks: everything it shows, or only what moves while
+// a track plays (version, play state, position, playlist entry).
+enum class PlayerQueries { All, Moving };
+
 // The outcome of one round of the preview's queries to a running player.
 struct PlayerRound {
     enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
@@ -46,7 +50,7 @@ public:
     virtual void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     // One round of the preview's queries: every query bounded in time, so a hung player
     // holds the caller for one timeout at most.
-    virtual PlayerRound QueryPlayer() = 0;
+    virtual PlayerRound QueryPlayer(PlayerQueries which) = 0;
 
     // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
     // writes its default value as REG_SZ. Failures are silent.

@@ -31,7 +31,7 @@ void Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_
     SendMessageA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
 
-PlayerRound Win32Platform::QueryPlayer() { return platform::QueryPlayer(); }
+PlayerRound Win32Platform::QueryPlayer(PlayerQueries which) { return platform::QueryPlayer(which); }
 
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;

@@ -60,6 +60,17 @@ int main() {
     }
     std::printf("     a round took %lu ms\n", static_cast<unsigned long>(ms));
 
+    // A short round: only what moves, in four queries.
+    const long before = player->Queries();
+    r = platform::QueryPlayer(platform::PlayerQueries::Moving);
+    Check(r.outcome == PlayerRound::Outcome::Answered, "a short round: answered");
+    Check(r.answers.version == 0x2091 && r.answers.playState == 1 && r.answers.positionMs == 65'000 &&
+              r.answers.playlistPosition == 2,
+          "version, play state, position and entry");
+    Check(!r.answers.lengthSeconds && !r.answers.bitRate && !r.answers.eqOn && !r.answers.title && !r.answers.fileName,
+          "and nothing else");
+    Check(player->Queries() - before == 4, "in " + std::to_string(player->Queries() - before) + " queries");
+
     // Strings at the edge of readable memory: one that ends on the last byte of a page before
     // a protected one, one longer than the bound, bad addresses. (Wine reads a protected page
     // of the program's own memory as zeros where Windows refuses it; both must end the string.)

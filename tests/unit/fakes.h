@@ -101,12 +101,16 @@ public:
     }
     // The preview's queries: `queryPlayer` plays the player for one round and may move the
     // clock, as a round that waits on a hung player does; by default no player runs.
-    std::function<platform::PlayerRound()> queryPlayer;
-    std::vector<uint64_t> queriedAt;  // the clock when each round began
-    platform::PlayerRound QueryPlayer() override {
+    std::function<platform::PlayerRound(platform::PlayerQueries)> queryPlayer;
+    struct Round {
+        uint64_t at;  // the clock when it began
+        platform::PlayerQueries which;
+    };
+    std::vector<Round> rounds;
+    platform::PlayerRound QueryPlayer(platform::PlayerQueries which) override {
         Log("QueryPlayer");
-        queriedAt.push_back(nowMs);
-        return queryPlayer ? queryPlayer() : platform::PlayerRound{};
+        rounds.push_back({nowMs, which});
+        return queryPlayer ? queryPlayer(which) : platform::PlayerRound{};
     }
 
     // Registry and module path.

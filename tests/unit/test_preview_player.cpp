@@ -55,16 +55,24 @@ struct PreviewWithPlayer : ::testing::Test {
     forms::Tfvarlo fvarlo{app, platform, "www.vantrel.example"};
     forms::TCustomPortDialog dialog{app};
     Player player = Player::Answering;
+    display::PlayerAnswers answers = Playing();  // what it answers while it answers
 
     PreviewWithPlayer() {
         app.SetTitle(forms::kApplicationTitle);
         fvarlo.SetPortDialog(&dialog);
-        platform.queryPlayer = [this] {
+        platform.queryPlayer = [this](platform::PlayerQueries which) {
             platform::PlayerRound round;
             switch (player) {
                 case Player::Answering:
                     round.outcome = platform::PlayerRound::Outcome::Answered;
-                    round.answers = Playing();
+                    if (which == platform::PlayerQueries::All) {
+                        round.answers = answers;
+                    } else {  // a short round: only what moves
+                        round.answers.version = answers.version;
+                        round.answers.playState = answers.playState;
+                        round.answers.positionMs = answers.positionMs;
+                        round.answers.playlistPosition = answers.playlistPosition;
+                    }
                     break;
                 case Player::Gone: break;
                 case Player::Hung:  // the first query waits out its timeout and the round gives up
@@ -135,22 +143,32 @@ TEST(PreviewPlayerStartUp, NothingIsAskedWhileThePreviewWasNeverOpened) {
         w.UserClick(w.Button2);
     };
     EXPECT_EQ(app::RunPanel(platform, host, "www.vantrel.example"), 0);
-    EXPECT_TRUE(platform.queriedAt.empty());
+    EXPECT_TRUE(platform.rounds.empty());
     EXPECT_EQ(std::count(log.begin(), log.end(), "QueryPlayer"), 0);
 }
 
 TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClosed) {
-    EXPECT_TRUE(platform.queriedAt.empty()) << "nothing before the preview opens";
+    EXPECT_TRUE(platform.rounds.empty()) << "nothing before the preview opens";
     Open();
-    ASSERT_EQ(platform.queriedAt.size(), 1u) << "asked at once";
+    ASSERT_EQ(platform.rounds.size(), 1u) << "asked at once";
+    EXPECT_EQ(platform.rounds[0].which, platform::PlayerQueries::All);
     EXPECT_TRUE(ShowsPlayer()) << "the first frame is the player's: " << Status();
     EXPECT_TRUE(ScrollsOf(Line(0), kTitle)) << Line(0);
 
     Play(10'000);
-    const auto& at = platform.queriedAt;
+    const auto& at = platform.rounds;
     EXPECT_GE(at.size(), 40u) << "asked all along";
     EXPECT_LE(at.size(), 41u);
-    for (std::size_t i = 1; i < at.size(); ++i) ASSERT_GE(at[i] - at[i - 1], 250u) << "round " << i;
+    for (std::size_t i = 1; i < at.size(); ++i) ASSERT_GE(at[i].at - at[i - 1].at, 250u) << "round " << i;
+    // Everything every two seconds, only what moves in between.
+    std::vector<uint64_t> full;
+    for (const auto& r : at)
+        if (r.which == platform::PlayerQueries::All) full.push_back(r.at);
+    EXPECT_GE(full.size(), 5u);
+    for (std::size_t i = 1; i < full.size(); ++i) {
+        EXPECT_GE(full[i] - full[i - 1], 2'000u);
+        EXPECT_LE(full[i] - full[i - 1], 2'250u);
+    }
 
     P().UserClick(P().CloseButton);
     const std::size_t asked = at.size();
@@ -162,6 +180,7 @@ TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClose
 
     Open();
     EXPECT_EQ(at.size(), asked + 1) << "opened again: asked at once";
+    EXPECT_EQ(at.back().which, platform::PlayerQueries::All);
     EXPECT_TRUE(ShowsPlayer());
 }
 
@@ -206,11 +225,12 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
         {Player::Answering, "back again", true}, {Player::Hung, "hung again", false}, {Player::Gone, "gone for good", false},
     };
     Open();
+    bool showedPlayer = true;  // opening asked it everything
     for (const auto& phase : phases) {
         SCOPED_TRACE(phase.name);
         player = phase.player;
         const uint64_t start = platform.nowMs;
-        const std::size_t askedBefore = platform.queriedAt.size();
+        const std::size_t askedBefore = platform.rounds.size();
         uint64_t settledAt = 0;
         int steps = 0;
         std::string last = Line(0);
@@ -230,15 +250,44 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
         // Scrolling kept its pace of four steps a second.
         EXPECT_GE(steps, 15) << "in 4 s";
         EXPECT_LE(steps, 17) << "in 4 s";
-        const std::vector<uint64_t> asked(platform.queriedAt.begin() + static_cast<std::ptrdiff_t>(askedBefore),
-                                          platform.queriedAt.end());
+        const std::vector<FakePlatform::Round> asked(platform.rounds.begin() + static_cast<std::ptrdiff_t>(askedBefore),
+                                                     platform.rounds.end());
         if (phase.player == Player::Hung || phase.player == Player::Nonsense) {
             EXPECT_LE(asked.size(), 5u) << "a failed round is tried again after a second";
-            for (std::size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], 1'000u);
+            for (std::size_t i = 1; i < asked.size(); ++i) EXPECT_GE(asked[i].at - asked[i - 1].at, 1'000u);
         }
+        if (phase.showsPlayer && !showedPlayer) {
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked[0].which, platform::PlayerQueries::All) << "coming back, the player is asked everything";
+        }
+        showedPlayer = phase.showsPlayer;
     }
     EXPECT_TRUE(host.boxes.empty() && host.exceptions.empty());
     EXPECT_TRUE(platform.saves.empty());
+}
+
+// Between full rounds the position moves on; another entry brings its title at once.
+TEST_F(PreviewWithPlayer, ShortRoundsMoveThePositionAndANewEntryIsAskedInFull) {
+    fvarlo.UserClick(fvarlo.PlayButton2);
+    Open();
+    Play(300);
+    EXPECT_EQ(Line(1), "Playing     1:05");
+    answers.positionMs = 66'000;
+    Play(300);
+    EXPECT_EQ(Line(1), "Playing     1:06") << "a short round brought the position";
+    EXPECT_EQ(platform.rounds.back().which, platform::PlayerQueries::Moving);
+
+    answers.playlistPosition = 3;
+    answers.title = "Next One";
+    answers.positionMs = 1'000;
+    const std::size_t before = platform.rounds.size();
+    Play(500);
+    EXPECT_EQ(Line(0), "Next One        ");
+    EXPECT_EQ(Line(1), "Playing     0:01");
+    ASSERT_GE(platform.rounds.size(), before + 2);
+    EXPECT_EQ(platform.rounds[before].which, platform::PlayerQueries::Moving);
+    EXPECT_EQ(platform.rounds[before + 1].which, platform::PlayerQueries::All) << "the next tick asks everything";
+    EXPECT_LE(platform.rounds[before + 1].at - platform.rounds[before].at, 125u);
 }
 
 // Pausing freezes the lines, whichever track they show; the source still switches.
