@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh win32 >/dev/null
 bin="$PWD/build/win32/bin"
-work="${QUIL_BENCH_WORK:-/tmp/bench-wine}"
+work="${QUIL_BENCH_WORK:-$PWD/build/bench}"
 # A display of our own even when there is one: nothing else draws while we measure.
 export QUIL_FORCE_XVFB="${QUIL_FORCE_XVFB:-1}"
 source scripts/wine-env.sh

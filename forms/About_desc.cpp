@@ -13,7 +13,7 @@ constexpr ControlDesc kControls[] = {
     {.name = "VantrelURL", .kind = Kind::Label, .left = 40, .top = 328, .width = 3, .height = 13,
      .flags = kAutoSize | kUnderline, .fontColor = clBlue, .onClick = "VantrelURLClick"},
     {.name = "Image_URLButton", .kind = Kind::Image, .left = 72, .top = 152, .width = 185, .height = 57,
-     .flags = kTransparent | kHandCursor, .onClick = "VantrelURLClick"},
+     .flags = kHandCursor, .onClick = "VantrelURLClick"},
     {.name = "Image_URLCoverUp", .kind = Kind::Image, .left = 100, .top = 176, .width = 147, .height = 43,
      .flags = kHidden | kAutoSize, .picture = "COVERUP"},
     {.name = "Button_Ok", .kind = Kind::Button, .left = 163, .top = 302, .width = 72, .height = 25, .caption = "OK",

@@ -14,7 +14,6 @@ Tfvarlo::Tfvarlo(ui::Application& app, platform::Platform& platform, const std::
     customPortAddress_ = 0;
     logoPressed_ = false;
     LoadSettings();
-    SetDoubleBuffered(true);
 }
 
 Tfvarlo::~Tfvarlo() = default;

@@ -197,8 +197,9 @@ public:
 private:
     void RegisterHandlers();
     void LoadSettings();
-    void SetLine(int line, int32_t content, int32_t scroll);
-    bool SaveSettings();  // false when validation refused the input
+    void SetLine(int line, const layout::LineState& state);
+    bool SaveSettings();  // false when the input was refused or the store did not keep it
+    bool StoredAsSaved(const layout::LayoutRecord& saved);
 
     platform::Platform& platform_;
     std::string webAddress_;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ namespace {
 
 constexpr const char* kPlayerWindowClass = "Winamp v1.x";
 constexpr const char* kConfigMessageName = "QUIL_Config";
+constexpr const char* kStored = "Registry has been updated with new settings.";
+constexpr const char* kPlayerSilent =
+    "WinAMP did not answer, so the plugin has not been told; it reads the new settings when WinAMP is started again.";
+constexpr const char* kNoOtherAddress =
+    "The Other parallel port has no address yet. Choose Other in the port list again and enter the port's "
+    "I/O address in hexadecimal.";
+constexpr const char* kNotStored =
+    "The settings could not be stored: the plugin library does not give them back. The window keeps them; "
+    "nothing has been changed.";
 
 // Whatever happens while the controls are set, the page block goes back to the heap the
 // library took it from.
@@ -108,46 +118,39 @@ layout::LineState Tfvarlo::ShownLine(int column) const {
     return line;
 }
 
+// The conversion decides what each control shows; the order in which the controls are set
+// is the window's, because every change of a radio or the check box runs the line rules.
 void Tfvarlo::LoadSettings() {
     layout::RecordHeader header{0, nullptr};
     BlockGuard guard(platform_, header);
     const uint32_t port = platform_.LoadRegistry(header);
-    // A library that says it stored something but hands over no block gets the defaults.
-    if (port == layout::kPortNone || header.pageCount < 1 || header.pages == nullptr) {
-        const layout::LayoutRecord defaults = layout::DefaultRecord();
-        const layout::PageEntry& page1 = defaults.pages[0];
-        const layout::PageEntry& page2 = defaults.pages[1];
+    const std::optional<layout::WindowLayout> stored = layout::RecordToWindow(port, header);
+    if (!stored) {
+        // The port list keeps its "LPT1" and the custom port address its 0.
+        const layout::WindowLayout defaults = layout::DefaultWindowLayout();
         DisplayBothCheckBox.SetChecked(true);
-        Page1Delay.SetText(layout::DelayText(page1.delayMs));
-        Page2Delay.SetText(layout::DelayText(page2.delayMs));
-        SetLine(1, page1.topContent, page1.topScroll);
-        SetLine(2, page1.bottomContent, page1.bottomScroll);
-        SetLine(3, page2.topContent, page2.topScroll);
-        SetLine(4, page2.bottomContent, page2.bottomScroll);
+        Page1Delay.SetText(defaults.delayTexts[0]);
+        Page2Delay.SetText(defaults.delayTexts[1]);
+        for (int line = 1; line <= layout::kLineCount; ++line) SetLine(line, defaults.lines[line - 1]);
         return;
     }
 
-    const layout::PageEntry& page1 = header.pages[0];
-    SetLine(1, page1.topContent, page1.topScroll);
-    SetLine(2, page1.bottomContent, page1.bottomScroll);
-    Page1Delay.SetText(layout::DelayText(page1.delayMs));
+    SetLine(1, stored->lines[0]);
+    SetLine(2, stored->lines[1]);
+    Page1Delay.SetText(stored->delayTexts[0]);
     DisplayBothCheckBox.SetChecked(false);
     Page2Delay.SetText("0");
-    if (header.pageCount >= 2) {
-        const layout::PageEntry& page2 = header.pages[1];
+    if (stored->bothPages) {
         DisplayBothCheckBox.SetChecked(true);
-        SetLine(3, page2.topContent, page2.topScroll);
-        SetLine(4, page2.bottomContent, page2.bottomScroll);
-        Page2Delay.SetText(layout::DelayText(page2.delayMs));
+        SetLine(3, stored->lines[2]);
+        SetLine(4, stored->lines[3]);
+        Page2Delay.SetText(stored->delayTexts[1]);
     }
-
-    const auto choice = layout::PortChoiceForValue(port);  // port 0 went to the defaults
-    ComboBox1.SetText(choice->text);
-    if (choice->text == layout::kPortTextOther) customPortAddress_ = choice->customPort;
+    ComboBox1.SetText(stored->portText);
+    if (stored->portText == layout::kPortTextOther) customPortAddress_ = stored->customPort;
 }
 
-void Tfvarlo::SetLine(int line, int32_t content, int32_t scroll) {
-    const layout::LineState state = layout::LineFromCodes(content, scroll);
+void Tfvarlo::SetLine(int line, const layout::LineState& state) {
     ContentRadio(static_cast<std::size_t>(state.row), line).SetChecked(true);
     if (state.scroll == layout::kScrollLeft)
         LeftRadio(line).SetChecked(true);
@@ -179,6 +182,9 @@ bool Tfvarlo::SaveSettings() {
     if (shown.portText != layout::kPortTextLpt1 && shown.portText != layout::kPortTextLpt2 &&
         shown.portText != layout::kPortTextOther)
         return Refuse(App(), "Choose LPT1, LPT2 or Other as the parallel port.");
+    // "Other" with no address would store port 0, which loads as nothing stored at all.
+    if (shown.portText == layout::kPortTextOther && customPortAddress_ == 0)
+        return Refuse(App(), kNoOtherAddress);
     shown.customPort = customPortAddress_;
     for (int line = 1; line <= layout::kLineCount; ++line) shown.lines[line - 1] = ShownLine(line);
     const layout::LayoutRecord record =
@@ -195,16 +201,30 @@ bool Tfvarlo::SaveSettings() {
         header.pageCount = record.pageCount;
         platform_.SaveRegistry(header, record.port);
     }
+    // Not every build of the library returns anything meaningful; its own read says what the
+    // next start will show.
+    if (!StoredAsSaved(record)) return Refuse(App(), kNotStored);
 
     const platform::Handle player = platform_.FindWindowByClass(kPlayerWindowClass);
     const unsigned message = platform_.RegisterMessage(kConfigMessageName);
-    if (player != 0) {
-        platform_.SendMessageTo(player, message, 0, 0);
-        App().MessageBox("Registry has been updated with new settings.\nThe QUil WinAMP Plugin has been notified.",
-                         "Update complete!", ui::kMbOk);
+    if (player == 0) {
+        App().MessageBox(kStored, "Update complete!", ui::kMbOk);
+    } else if (platform_.SendMessageTo(player, message, 0, 0)) {
+        App().MessageBox(std::string(kStored) + "\nThe QUil WinAMP Plugin has been notified.", "Update complete!",
+                         ui::kMbOk);
     } else {
-        App().MessageBox("Registry has been updated with new settings.", "Update complete!", ui::kMbOk);
+        App().MessageBox(std::string(kStored) + "\n" + kPlayerSilent, "Update complete!", ui::kMbOk);
     }
+    return true;
+}
+
+bool Tfvarlo::StoredAsSaved(const layout::LayoutRecord& saved) {
+    layout::RecordHeader header{0, nullptr};
+    BlockGuard guard(platform_, header);
+    const uint32_t port = platform_.LoadRegistry(header);
+    if (port != saved.port || header.pageCount != saved.pageCount || header.pages == nullptr) return false;
+    for (int page = 0; page < saved.pageCount; ++page)
+        if (!(header.pages[page] == saved.pages[static_cast<std::size_t>(page)])) return false;
     return true;
 }
 

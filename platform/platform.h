@@ -47,7 +47,10 @@ public:
     // The player's window and its notification.
     virtual Handle FindWindowByClass(const char* className) = 0;
     virtual unsigned RegisterMessage(const char* name) = 0;
-    virtual void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // Waits until the window has handled the message; false when its thread does not take
+    // messages (the system's hung test) or kSendTimeoutMs passed first.
+    static constexpr unsigned kSendTimeoutMs = 10000;
+    virtual bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     // One round of the preview's queries: every query bounded in time, so a hung player
     // holds the caller for one timeout at most.
     virtual PlayerRound QueryPlayer(PlayerQueries which) = 0;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/win32/handle.h"
+#include "win32/handle.h"
 
 namespace platform {
 namespace {
@@ -99,7 +99,7 @@ PlayerRound QueryPlayer(PlayerQueries which) {
         const auto titleAddress = ask.Ask(kGetListTitle, static_cast<WPARAM>(*a.playlistPosition));
         DWORD pid = 0;
         GetWindowThreadProcessId(player, &pid);
-        ui::win32::UniqueKernelHandle process(pid ? OpenProcess(PROCESS_VM_READ, FALSE, pid) : nullptr);
+        win32::UniqueKernelHandle process(pid ? OpenProcess(PROCESS_VM_READ, FALSE, pid) : nullptr);
         if (fileAddress) a.fileName = ReadString(process.get(), *fileAddress);
         if (titleAddress) a.title = ReadString(process.get(), *titleAddress);
     }

@@ -6,7 +6,7 @@
 
 #include "platform/player_query.h"
 #include "plugin/quil_plugin.h"
-#include "ui/win32/handle.h"
+#include "win32/handle.h"
 
 namespace platform {
 
@@ -27,8 +27,12 @@ Handle Win32Platform::FindWindowByClass(const char* className) {
 
 unsigned Win32Platform::RegisterMessage(const char* name) { return RegisterWindowMessageA(name); }
 
-void Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-    SendMessageA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+// A player whose thread has stopped must not stop the panel with it.
+bool Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam),
+                               static_cast<LPARAM>(lParam), SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                               &result) != 0;
 }
 
 PlayerRound Win32Platform::QueryPlayer(PlayerQueries which) { return platform::QueryPlayer(which); }
@@ -36,7 +40,7 @@ PlayerRound Win32Platform::QueryPlayer(PlayerQueries which) { return platform::Q
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return;
-    ui::win32::UniqueKey opened(raw);
+    win32::UniqueKey opened(raw);
     RegSetValueA(opened.get(), "", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
 

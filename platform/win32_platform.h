@@ -13,7 +13,7 @@ public:
     void FreeBlock(void* block) override;
     Handle FindWindowByClass(const char* className) override;
     unsigned RegisterMessage(const char* name) override;
-    void SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     PlayerRound QueryPlayer(PlayerQueries which) override;
     void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override;
     std::string ExecutablePath() override;

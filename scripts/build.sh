@@ -3,11 +3,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+# Configure quietly, but show what it said when it fails.
+configure() {
+  local out
+  if ! out=$(cmake --preset "$1" 2>&1); then
+    printf '%s\n' "$out" >&2
+    echo "configuring the $1 preset failed" >&2
+    exit 1
+  fi
+}
 if [ "${1:-all}" != win32 ]; then
-  cmake --preset host >/dev/null
+  configure host
   cmake --build --preset host -j "$jobs"
 fi
 if [ "${1:-all}" != host ]; then
-  cmake --preset win32 >/dev/null
+  configure win32
   cmake --build --preset win32 -j "$jobs"
 fi

@@ -11,7 +11,10 @@ start_wine_env "$work" || exit 1
 # The prefix's browser is a recorder: web links append their address to a file that the
 # tests read (winebrowser tries the listed commands in order; this is the only one).
 export QUIL_BROWSER_RECORD="$(cd "$work" && pwd)/browser.log"
-timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$PWD/tests/e2e/record_browser.sh" /f >/dev/null 2>&1
+if ! timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$PWD/tests/e2e/record_browser.sh" /f >/dev/null 2>&1; then
+  echo "could not register the recording browser in the prefix" >&2
+  exit 1
+fi
 
 status=0
 if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then

@@ -16,7 +16,9 @@ if [ -n "$had_display" ] && [ "${QUIL_FORCE_XVFB:-0}" != 1 ]; then
 else
   bmp="$PWD/build/screenshots/panel.bmp"
   timeout 120 wine "$bin/quil_e2e.exe" --screenshot "$(winepath -w "$bmp")"
-  convert "$bmp" -alpha off build/screenshots/panel.png
+  # ImageMagick 7 names its command magick; 6 has convert.
+  if command -v magick >/dev/null 2>&1; then im=magick; else im=convert; fi
+  "$im" "$bmp" -alpha off build/screenshots/panel.png
   rm -f "$bmp"
   echo "screenshot: build/screenshots/panel.png"
 fi

@@ -7,7 +7,10 @@
 
 namespace ui {
 
+// The kind list. Each kind has its model class (ui/model.h) and its part of the Win32
+// binding (ui/win32/controls/); the binding picks the part by this order, up to kKindCount.
 enum class Kind { Label, Image, Panel, GroupBox, RadioButton, CheckBox, MaskEdit, ComboBox, Button, MainMenu, MenuItem, Timer, LcdDisplay };
+constexpr int kKindCount = static_cast<int>(Kind::LcdDisplay) + 1;  // the last kind's value + 1
 
 // Colours are 0x00BBGGRR, as the window system keeps them.
 using Color = uint32_t;
@@ -22,14 +25,12 @@ enum Flags : uint32_t {
     kChecked = 1u << 2,
     kAutoSize = 1u << 3,
     kWordWrap = 1u << 4,
-    kTransparent = 1u << 5,
     kHandCursor = 1u << 6,
     kDefault = 1u << 7,
     kCancel = 1u << 8,
     kLeftText = 1u << 9,
     kUnderline = 1u << 10,
     kTimerOff = 1u << 11,
-    kNoTabStop = 1u << 12,
 };
 
 struct ControlDesc {

@@ -130,18 +130,23 @@ void Blank(std::string& s, int from, int to) {
 }
 }  // namespace
 
-int MaskEdit::TypeChar(int caret, int selEnd, char c) {
-    const int from = std::clamp(std::min(caret, selEnd), 0, mask_.Places());
-    const int to = std::clamp(std::max(caret, selEnd), 0, mask_.Places());
-    if (from >= mask_.Places() || !mask_.Admits(from, c)) return caret;
+MaskEdit::Selection MaskEdit::Type(int caret, int selEnd, std::string_view chars) {
+    int from = std::clamp(std::min(caret, selEnd), 0, mask_.Places());
+    int to = std::clamp(std::max(caret, selEnd), 0, mask_.Places());
+    Selection sel{caret, selEnd};
     std::string next = text_;
-    Blank(next, from, to);
-    next[static_cast<std::size_t>(from)] = c;
+    for (char c : chars) {
+        if (from >= mask_.Places() || !mask_.Admits(from, c)) continue;
+        Blank(next, from, to);
+        next[static_cast<std::size_t>(from)] = c;
+        to = ++from;
+        sel = {from, from};
+    }
     if (next != text_) {
         text_ = std::move(next);
         Changed(Prop::Text);
     }
-    return from + 1;
+    return sel;
 }
 
 int MaskEdit::Backspace(int caret, int selEnd) {

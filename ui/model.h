@@ -32,7 +32,7 @@ constexpr unsigned kMbOk = 0x0;
 constexpr unsigned kMbIconError = 0x10;
 
 enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer, Caption, Frame };
-enum class FormProp { Caption, ClientSize, Border, Visible };
+enum class FormProp { Caption, ClientSize, Border };
 
 // The platform's conversion error and its other user-facing errors: the message is what
 // the standard exception box shows.
@@ -140,8 +140,14 @@ public:
     const EditMask& Mask() const { return mask_; }
 
     // Typing, as the user's keys do it: overwrite places; the caret and selection are
-    // place indices. Each returns the new caret; refused keys leave everything as it was.
-    int TypeChar(int caret, int selEnd, char c);
+    // place indices. A refused character changes neither the text nor the selection; the
+    // first accepted one blanks the selected places and goes into the first of them, so no
+    // old character stays where the selection was. Typing a key and pasting both come here.
+    struct Selection {
+        int start, end;
+        bool operator==(const Selection&) const = default;
+    };
+    Selection Type(int caret, int selEnd, std::string_view chars);
     int Backspace(int caret, int selEnd);
     int Delete(int caret, int selEnd);
 
@@ -297,8 +303,6 @@ public:
     void SetBorder(BorderStyle b);
     bool Visible() const { return visible_; }
     bool InModal() const { return inModal_; }
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }
@@ -365,7 +369,6 @@ private:
     BorderStyle border_;
     bool visible_ = false;
     bool inModal_ = false;
-    bool doubleBuffered_ = false;
     int modalResult_ = mrNone;
     std::unique_ptr<FormView> view_;
     std::map<std::string, NotifyEvent, std::less<>> notify_;

@@ -2,6 +2,8 @@
 // message boxes and plays the user inside modal runs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -23,6 +25,7 @@ public:
     explicit FakePlatform(EventLog* log = nullptr) : log_(log) {}
     ~FakePlatform() override {
         for (void* p : outstanding) std::free(p);
+        if (!strayFrees.empty()) ADD_FAILURE() << strayFrees.size() << " block(s) freed that were never allocated";
     }
 
     // Plugin library. `load` plays the library; by default nothing is stored.
@@ -36,9 +39,25 @@ public:
     std::vector<Saved> saves;
     int loadCalls = 0;
 
+    // Like the real library, a load after a save gives back what was saved, unless the
+    // store keeps nothing (a read-only key, say); before any save `load` answers.
+    bool keepsSaves = true;
+    int handedOver = 0;  // blocks handed over for loads after a save
+
     uint32_t LoadRegistry(layout::RecordHeader& header) override {
         ++loadCalls;
         Log("LoadRegistry");
+        if (keepsSaves && !saves.empty()) {
+            const Saved& s = saves.back();
+            if (s.port == 0 || s.blockWasNull || (s.pageCount != 1 && s.pageCount != 2)) return 0;
+            auto* block = static_cast<layout::PageEntry*>(std::calloc(1, layout::kPageBlockBytes));
+            outstanding.push_back(block);
+            ++handedOver;
+            for (int p = 0; p < s.pageCount; ++p) block[p] = s.pages[p];
+            header.pageCount = s.pageCount;
+            header.pages = block;
+            return s.port;
+        }
         return load ? load(header) : 0;
     }
     void SaveRegistry(layout::RecordHeader& header, uint32_t port) override {
@@ -71,9 +90,11 @@ public:
                 return;
             }
         }
-        throw std::logic_error("freed a block that was never allocated");
+        // Called from the window's block owner, in a destructor: recorded, not thrown.
+        strayFrees.push_back(block);
     }
     std::vector<void*> outstanding;
+    std::vector<void*> strayFrees;  // blocks freed that were never allocated here
     int allocations = 0;
     int frees = 0;
 
@@ -95,9 +116,11 @@ public:
         Log(std::string("RegisterMessage ") + name);
         return registeredMessage;
     }
-    void SendMessageTo(platform::Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    bool playerAnswers = true;  // false: the send gave up (a hung or too slow player)
+    bool SendMessageTo(platform::Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
         Log("SendMessage");
         sent.push_back({window, message, wParam, lParam});
+        return playerAnswers;
     }
     // The preview's queries: `queryPlayer` plays the player for one round and may move the
     // clock, as a round that waits on a hung player does; by default no player runs.

@@ -42,6 +42,8 @@ struct LogoCase {
     int opened;
 };
 
+void PrintTo(const LogoCase& c, std::ostream* os) { *os << c.name; }
+
 class Logo : public ::testing::TestWithParam<LogoCase> {
 protected:
     PictureCountingHost host;

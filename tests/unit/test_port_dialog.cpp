@@ -131,6 +131,8 @@ struct Known {
     const char* offered;
 };
 
+void PrintTo(const Known& k, std::ostream* os) { *os << "stored 0x" << std::hex << std::uppercase << k.stored; }
+
 class KnownAddress : public PortWindow, public ::testing::WithParamInterface<Known> {
 protected:
     void SetUp() override { Build(GetParam().stored); }

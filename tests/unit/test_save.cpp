@@ -213,7 +213,7 @@ TEST_F(SaveWindow, EveryRowIsStoredAsItsCode) {
     }
     EXPECT_FALSE(host.terminated) << "Save Config leaves the window open";
     EXPECT_TRUE(platform.outstanding.empty());
-    EXPECT_EQ(platform.frees, platform.allocations);
+    EXPECT_EQ(platform.frees, platform.allocations + platform.handedOver) << "every block, the library's too";
 }
 
 TEST_F(SaveWindow, NoContentChosenIsStoredAsAnEmptyLine) {
@@ -227,7 +227,7 @@ TEST_F(SaveWindow, NoContentChosenIsStoredAsAnEmptyLine) {
 TEST_F(SaveWindow, PlayerIsNotifiedAfterTheBlockIsBack) {
     platform.playerWindow = 0x1234;
     fvarlo.UserClick(fvarlo.Button1);
-    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
+    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "LoadRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
                              "SendMessage",
                              "Box Update complete!: Registry has been updated with new settings.\n"
                              "The QUil WinAMP Plugin has been notified."}));
@@ -242,11 +242,98 @@ TEST_F(SaveWindow, PlayerIsNotifiedAfterTheBlockIsBack) {
 
 TEST_F(SaveWindow, WithoutAPlayerTheMessageIsStillRegisteredButNotSent) {
     fvarlo.UserClick(fvarlo.Button1);
-    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
+    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "LoadRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
                              "Box Update complete!: Registry has been updated with new settings."}));
     EXPECT_TRUE(platform.sent.empty());
     EXPECT_EQ(host.boxes.at(0).style, ui::kMbOk);
 }
+
+// Stored, but the player's thread never took the message: the box says so on a line of its own.
+TEST_F(SaveWindow, APlayerThatDoesNotAnswerIsNamedInTheConfirmation) {
+    platform.playerWindow = 0x1234;
+    platform.playerAnswers = false;
+    fvarlo.UserClick(fvarlo.Button3);
+    ASSERT_EQ(platform.saves.size(), 1u);
+    ASSERT_EQ(platform.sent.size(), 1u);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Update complete!");
+    EXPECT_EQ(host.boxes[0].style, ui::kMbOk);
+    EXPECT_EQ(host.boxes[0].text,
+              "Registry has been updated with new settings.\nWinAMP did not answer, so the plugin has not been told; "
+              "it reads the new settings when WinAMP is started again.");
+    EXPECT_TRUE(host.terminated) << "it was stored, so Save Config && Close closes";
+}
+
+// What the library cannot give back was not stored, whatever it answered; and "Other" with
+// no address is never sent as port 0. Either way the window keeps the edits and stays open.
+struct UnstoredCase {
+    const char* name;
+    std::function<void(SaveWindow&)> setUp;
+    bool refusedBeforeStoring;
+};
+void PrintTo(const UnstoredCase& c, std::ostream* os) { *os << c.name; }
+
+// The store hands back its own layout instead of the one just saved.
+void StoreGivesBack(SaveWindow& t, int32_t pageCount, layout::PageEntry page2, uint32_t port) {
+    t.platform.keepsSaves = false;
+    t.platform.load = [&t, pageCount, page2, port](layout::RecordHeader& h) {
+        h.pageCount = pageCount;
+        h.pages = t.platform.HandOver({{13, 0, 11, 0, 5000}, page2});
+        return port;
+    };
+}
+
+// The store gives back the saved page entries, but with another port.
+void StoreGivesBackOther(SaveWindow& t, uint32_t port) {
+    t.platform.keepsSaves = false;
+    t.platform.load = [&t, port](layout::RecordHeader& h) {
+        h.pageCount = 2;
+        h.pages = t.platform.HandOver({{12, 0, 11, 0, 5000}, kDefaultPage2});
+        return port;
+    };
+}
+
+class Unstored : public SaveWindow, public ::testing::WithParamInterface<UnstoredCase> {};
+
+TEST_P(Unstored, IsNeverConfirmedAndKeepsTheWindow) {
+    constexpr const char* kNotStored =
+        "The settings could not be stored: the plugin library does not give them back. The window keeps them; "
+        "nothing has been changed.";
+    constexpr const char* kNoAddress =
+        "The Other parallel port has no address yet. Choose Other in the port list again and enter the port's "
+        "I/O address in hexadecimal.";
+    platform.playerWindow = 0x1234;
+    fvarlo.UserClick(fvarlo.TimeButton1);
+    fvarlo.Page1Delay.SetText("5");
+    GetParam().setUp(*this);
+    log.clear();
+    fvarlo.UserClick(fvarlo.Button3);
+
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].caption, "Error");
+    EXPECT_EQ(host.boxes[0].style, ui::kMbIconError);
+    EXPECT_EQ(host.boxes[0].text, GetParam().refusedBeforeStoring ? kNoAddress : kNotStored);
+    EXPECT_EQ(platform.saves.size(), GetParam().refusedBeforeStoring ? 0u : 1u);
+    EXPECT_TRUE(platform.sent.empty()) << "the player is not told";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "FindWindow Winamp v1.x"), 0);
+    EXPECT_FALSE(host.terminated) << "Save Config && Close stays open";
+    EXPECT_TRUE(fvarlo.TimeButton1.Checked());
+    EXPECT_EQ(fvarlo.Page1Delay.Text(), "5  ");
+    EXPECT_TRUE(platform.outstanding.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unstored,
+    ::testing::Values(UnstoredCase{"StoreKeepsNothing", [](SaveWindow& t) { t.platform.keepsSaves = false; }, false},
+                      UnstoredCase{"StoreGivesBackItsOwn",
+                                   [](SaveWindow& t) { StoreGivesBack(t, 2, kDefaultPage2, 888); }, false},
+                      UnstoredCase{"StoreGivesBackAnotherPort",
+                                   [](SaveWindow& t) { StoreGivesBackOther(t, 632); }, false},
+                      UnstoredCase{"StoreGivesBackOnePage",
+                                   [](SaveWindow& t) { StoreGivesBack(t, 1, {}, 888); }, false},
+                      UnstoredCase{"OtherWithoutAnAddress",
+                                   [](SaveWindow& t) { t.fvarlo.ComboBox1.SetText("Other"); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The library failing must not keep the block.
 TEST_F(SaveWindow, BlockGoesBackWhenTheLibraryThrows) {

@@ -132,6 +132,25 @@ struct MaskCase {
     const char* reads;
 };
 
+// Readable names for the cases: characters outside printable ASCII as \xNN.
+std::string Shown(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        if (u >= 32 && u < 127) {
+            out += *c;
+        } else {
+            const char* digits = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
+    }
+    return out;
+}
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.control << " set \"" << Shown(c.set) << '"'; }
+
 class MaskText : public Fixture, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(MaskText, ProgramTextIsPlacedFromTheFirstPlaceAndPadded) {
@@ -148,26 +167,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaskText,
 
 TEST_F(Fixture, TypingOverwritesPlacesAndRefusesWhatTheMaskDoesNot) {
     auto& delay = form.Get<MaskEdit>("Delay");
-    int caret = delay.TypeChar(0, 3, '5');  // all selected, as after focusing
+    int caret = delay.Type(0, 3, "5").start;  // all selected, as after focusing
     EXPECT_EQ(delay.Text(), "5  ");
-    caret = delay.TypeChar(caret, caret, 'x');
+    caret = delay.Type(caret, caret, "x").start;
     EXPECT_EQ(delay.Text(), "5  ");
     EXPECT_EQ(caret, 1);
-    caret = delay.TypeChar(caret, caret, '0');
-    caret = delay.TypeChar(caret, caret, '0');
+    caret = delay.Type(caret, caret, "0").start;
+    caret = delay.Type(caret, caret, "0").start;
     EXPECT_EQ(caret, 3);
-    EXPECT_EQ(delay.TypeChar(caret, caret, '7'), 3) << "no place left";
+    EXPECT_EQ(delay.Type(caret, caret, "7").start, 3) << "no place left";
     EXPECT_EQ(delay.Text(), "500");
     caret = delay.Backspace(caret, caret);
     EXPECT_EQ(delay.Text(), "50 ");
     delay.Delete(0, 0);
     EXPECT_EQ(delay.Text(), " 0 ");
     auto& port = form.Get<MaskEdit>("Port");
-    port.TypeChar(0, 4, 'g');
+    port.Type(0, 4, "g");
     EXPECT_EQ(port.Text(), "g   ") << "letters are admitted, the dialog judges them";
-    EXPECT_EQ(port.TypeChar(1, 1, '\xE9'), 1);
+    EXPECT_EQ(port.Type(1, 1, "\xE9").start, 1);
 }
 
+// Keys typed one by one and a paste of the same characters over the same selection: a
+// refused character keeps text and selection, the first accepted one clears the selection.
+struct OverSelection {
+    const char* control;
+    const char* before;
+    int start, end;
+    const char* typed;
+    const char* after;
+    MaskEdit::Selection sel;
+};
+
+void PrintTo(const OverSelection& c, std::ostream* os) {
+    *os << c.control << " \"" << Shown(c.before) << "\" [" << c.start << "," << c.end << ") typed \"" << Shown(c.typed) << '"';
+}
+
+class MaskOverSelection : public Fixture, public ::testing::WithParamInterface<OverSelection> {};
+
+TEST_P(MaskOverSelection, KeysAndPasteLeaveNoOldCharacterInTheSelection) {
+    const auto& p = GetParam();
+    auto& edit = form.Get<MaskEdit>(p.control);
+    for (bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted" : "typed");
+        edit.SetText(p.before);
+        MaskEdit::Selection sel{p.start, p.end};
+        if (paste) {
+            sel = edit.Type(sel.start, sel.end, p.typed);
+        } else {
+            for (const char* c = p.typed; *c; ++c) sel = edit.Type(sel.start, sel.end, std::string_view(c, 1));
+        }
+        EXPECT_EQ(edit.Text(), p.after);
+        EXPECT_EQ(sel.start, p.sel.start);
+        EXPECT_EQ(sel.end, p.sel.end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskOverSelection,
+    ::testing::Values(
+        // refused first
+        OverSelection{"Delay", "10", 0, 3, "-5", "5  ", {1, 1}}, OverSelection{"Delay", "10", 0, 3, "x7", "7  ", {1, 1}},
+        OverSelection{"Delay", "789", 0, 3, "\xE9" "5", "5  ", {1, 1}},
+        OverSelection{"Port", "02BC", 0, 4, "-378", "378 ", {3, 3}},
+        OverSelection{"Port", "02BC", 1, 3, " \xE9z", "0 zC", {3, 3}},
+        // refused in the middle
+        OverSelection{"Delay", "999", 0, 3, "1-2", "12 ", {2, 2}}, OverSelection{"Delay", "999", 1, 3, "4.", "94 ", {2, 2}},
+        OverSelection{"Port", "FFFF", 0, 4, "3.B-C", "3BC ", {3, 3}},
+        // only refused: nothing changes, the selection stays
+        OverSelection{"Delay", "10", 0, 3, "-+x", "10 ", {0, 3}}, OverSelection{"Delay", "789", 1, 2, "\xE9", "789", {1, 2}},
+        OverSelection{"Port", "02BC", 0, 4, "-.!", "02BC", {0, 4}},
+        // more characters than places: the rest is dropped, the caret ends at the last place
+        OverSelection{"Delay", "10", 0, 3, "12345", "123", {3, 3}}, OverSelection{"Delay", "10", 2, 2, "-4", "104", {3, 3}}));
 TEST_F(Fixture, PictureCopyAndClear) {
     auto& logo = form.Get<Image>("Logo");
     logo.SetPicture(form.Get<Image>("Over").Picture());

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/win32/binding.h"
-
 namespace ui::win32 {
 
 Win32Host::Win32Host(HINSTANCE instance) : instance_(instance) {}
@@ -14,24 +12,32 @@ std::unique_ptr<FormView> Win32Host::CreateView(Form& form) {
     // Windows of forms made before the loop runs are built when first shown (the main
     // window, from the state its constructor left, without mirroring each step of the
     // settings load), or once the main window is up and the queue is idle.
-    return std::make_unique<FormWindow>(*this, form, !running_);
+    WindowSite& site = *this;
+    auto window = std::make_unique<FormWindow>(site, form, !running_);
+    windows_.push_back(window.get());
+    return window;
 }
 
-void Win32Host::Unregister(FormWindow* w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end()); }
+void Win32Host::Gone(FormWindow& w) { windows_.erase(std::remove(windows_.begin(), windows_.end(), &w), windows_.end()); }
 
-FormWindow* Win32Host::WindowOf(const Form& form) const {
+FormWindow* Win32Host::FormWindowOf(const Form& form) const {
     for (auto* w : windows_)
         if (&w->Model() == &form) return w;
     return nullptr;
 }
 
+HWND Win32Host::WindowOf(const Form& form) const {
+    const FormWindow* w = FormWindowOf(form);
+    return w ? w->Hwnd() : nullptr;
+}
+
 void Win32Host::Show(Form& form) {
-    if (auto* w = WindowOf(form)) w->ShowWindowNow();
+    if (auto* w = FormWindowOf(form)) w->ShowWindowNow();
     form.Shown();
 }
 
 void Win32Host::Hide(Form& form) {
-    if (auto* w = WindowOf(form)) w->HideWindowNow();
+    if (auto* w = FormWindowOf(form)) w->HideWindowNow();
 }
 
 void Win32Host::RealizeWhenIdle() {
@@ -62,7 +68,7 @@ bool Win32Host::PumpOne() {
 }
 
 void Win32Host::RunModal(Form& form) {
-    FormWindow* window = WindowOf(form);
+    FormWindow* window = FormWindowOf(form);
     if (!window) throw std::logic_error("modal form without a window");
     // The rest of the program takes no input meanwhile.
     std::vector<HWND> disabled;

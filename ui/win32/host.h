@@ -1,5 +1,5 @@
-// The Win32 host of the form toolkit: real windows for each form, the message loop, modal
-// runs, message boxes and the standard exception box.
+// The Win32 host of the form toolkit: it keeps the form windows, runs the message loop and the
+// modal runs, and shows message boxes and the standard exception box.
 #pragma once
 
 #include "ui/win32/win.h"
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "ui/model.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/logic/faults.h"
 
 namespace ui::win32 {
 
-class FormWindow;
-
-class Win32Host : public Host {
+class Win32Host : public Host, private WindowSite {
 public:
     explicit Win32Host(HINSTANCE instance);
     ~Win32Host() override;
@@ -26,12 +26,14 @@ public:
     void Terminate() override;
     void Run(Form& mainForm) override;
 
-    HINSTANCE Instance() const { return instance_; }
-    void Register(FormWindow* w) { windows_.push_back(w); }
-    void Unregister(FormWindow* w);
-    FormWindow* WindowOf(const Form& form) const;
-
 private:
+    // WindowSite
+    HINSTANCE Instance() const override { return instance_; }
+    HWND WindowOf(const Form& form) const override;
+    void Gone(FormWindow& window) override;
+    EscapedFaults& Faults() override { return faults_; }
+
+    FormWindow* FormWindowOf(const Form& form) const;
     HWND OwnerForBoxes() const;
     // Feeds one message through keyboard navigation; false when the loop should stop.
     bool PumpOne();
@@ -40,6 +42,7 @@ private:
 
     HINSTANCE instance_;
     std::vector<FormWindow*> windows_;
+    EscapedFaults faults_;
     bool quit_ = false;
     bool running_ = false;
 };

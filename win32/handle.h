@@ -1,11 +1,12 @@
-// One move-only owner for the window system's handles, with a traits type per kind.
+// One move-only owner for the window system's handles, with a traits type per kind. Shared by
+// the platform layer and the toolkit's binding, so it depends on neither: <windows.h> only.
 #pragma once
 
-#include "ui/win32/win.h"
+#include <windows.h>
 
 #include <utility>
 
-namespace ui::win32 {
+namespace win32 {
 
 template <class Traits>
 class UniqueHandle {
@@ -38,46 +39,31 @@ struct HwndTraits {
     using Type = HWND;
     static void Close(HWND h) { DestroyWindow(h); }
 };
-struct GdiTraits {
-    using Type = HGDIOBJ;
-    static void Close(HGDIOBJ h) { DeleteObject(h); }
-};
-struct FontTraits {
-    using Type = HFONT;
-    static void Close(HFONT h) { DeleteObject(h); }
-};
-struct BitmapTraits {
-    using Type = HBITMAP;
-    static void Close(HBITMAP h) { DeleteObject(h); }
-};
-struct BrushTraits {
-    using Type = HBRUSH;
-    static void Close(HBRUSH h) { DeleteObject(h); }
-};
-struct MenuTraits {
-    using Type = HMENU;
-    static void Close(HMENU h) { DestroyMenu(h); }
+// Fonts, bitmaps and brushes all go back through DeleteObject.
+template <class T>
+struct GdiObjectTraits {
+    using Type = T;
+    static void Close(T h) { DeleteObject(h); }
 };
 struct DcTraits {
     using Type = HDC;
     static void Close(HDC h) { DeleteDC(h); }
 };
-struct KernelTraits {
-    using Type = HANDLE;
-    static void Close(HANDLE h) { CloseHandle(h); }
-};
 struct KeyTraits {
     using Type = HKEY;
     static void Close(HKEY h) { RegCloseKey(h); }
 };
+struct KernelTraits {
+    using Type = HANDLE;
+    static void Close(HANDLE h) { CloseHandle(h); }
+};
 
 using UniqueHwnd = UniqueHandle<HwndTraits>;
-using UniqueFont = UniqueHandle<FontTraits>;
-using UniqueBitmap = UniqueHandle<BitmapTraits>;
-using UniqueBrush = UniqueHandle<BrushTraits>;
-using UniqueMenu = UniqueHandle<MenuTraits>;
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueDc = UniqueHandle<DcTraits>;
-using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueKey = UniqueHandle<KeyTraits>;
+using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 
-}  // namespace ui::win32
+}  // namespace win32

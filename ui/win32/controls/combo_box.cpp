@@ -1,0 +1,71 @@
+// The drop-down combo box. Picks and edits reach the model after the window has finished its
+// message (ComboDeferral), so a handler that opens the port dialog does not do so inside it.
+#include "ui/win32/controls/part.h"
+
+#include "ui/win32/logic/deferral.h"
+#include "ui/win32/text.h"
+
+namespace ui::win32 {
+
+namespace {
+
+enum Later : int { kPick, kEdit };
+
+class ComboPart : public TypedPart<ComboBox> {
+public:
+    using TypedPart::TypedPart;
+
+    void Create() override {
+        const auto& d = control_.Desc();
+        // The height includes the dropped list.
+        const int height = d.height + kItemHeight * static_cast<int>(model_.Items().size()) + 8;
+        CreateChild("COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, "", d.width,
+                    height);
+        for (const auto& item : model_.Items())
+            SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, kItemHeight);
+        site_.SetTextQuietly(hwnd_, model_.Text());
+    }
+
+    void Mirror(Prop prop) override {
+        if (prop == Prop::Text) {
+            SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            site_.SetTextQuietly(hwnd_, model_.Text());
+        } else if (prop == Prop::ItemIndex) {
+            SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(model_.ItemIndex()), 0);
+        } else {
+            ControlPart::Mirror(prop);
+        }
+    }
+
+    void Notify(int code) override {
+        if (code == CBN_SELCHANGE) {
+            if (deferral_.SelectionChanged(SendMessageA(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != 0)) site_.PostLater(control_, kPick);
+        } else if (code == CBN_CLOSEUP) {
+            if (deferral_.CloseUp()) site_.PostLater(control_, kPick);
+        } else if (code == CBN_EDITCHANGE) {
+            deferral_.Edited(WindowText(hwnd_));
+            site_.PostLater(control_, kEdit);
+        }
+    }
+
+    void Later(int what) override {
+        if (what == kPick) {
+            const auto index = static_cast<int>(SendMessageA(hwnd_, CB_GETCURSEL, 0, 0));
+            if (index >= 0) site_.Model().UserPick(model_, index);
+        } else if (std::string text; what == kEdit && deferral_.TakeEdit(text)) {
+            site_.Model().UserEdit(model_, text);
+        }
+    }
+
+private:
+    static constexpr int kItemHeight = 13;
+    ComboDeferral deferral_;
+};
+
+}  // namespace
+
+template <>
+std::unique_ptr<ControlPart> MakePart<Kind::ComboBox>(PartSite& s, Control& c) { return Made<ComboPart>(s, c); }
+
+}  // namespace ui::win32
