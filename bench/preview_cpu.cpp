@@ -2,11 +2,13 @@
 // player (tests/e2e/driver/test_player.h, on a thread of this program) answering the
 // preview's queries.
 //
-// Method: the panel starts with the default layout (page 1 "Play Status" over "Progress
-// Bar", page 2 the title scrolling left over the stats scrolling right, 10 s each). Once the
-// splash has gone, Alt+V, P opens the preview as a user would. After 2 s to settle the
-// panel's process times (kernel + user, GetProcessTimes) are read, again after the measuring
-// time, and the difference is divided by the wall time between the two reads.
+// Method: the panel starts with a stored layout that keeps the display busy: page 1 the
+// title scrolling left over the stats scrolling right, page 2 "Play Status" over "Progress
+// Bar", 5 s each. Once the splash has gone, Alt+V, P opens the preview as a user would.
+// After 2 s to settle, the panel's process times (kernel + user) are read, again after the
+// measuring time, and the difference is divided by the wall time between the two reads.
+// Under Wine the times are the Linux process's, read from /proc through drive Z:
+// (GetProcessTimes of another process there misses most of it); elsewhere GetProcessTimes.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/quil_plugin.h"
 #include "tests/e2e/driver/test_player.h"
 #include "tests/support/raw_store.h"
 
@@ -59,10 +62,50 @@ double CpuMs(HANDLE process) {
     return ms(kernel) + ms(user);
 }
 
+// The Linux process running exe under Wine: its user + system time in ms from
+// /proc/<pid>/stat, found by its command line; -1 when there is no such process or no /proc.
+double LinuxCpuMs(const std::string& exe) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    double ms = -1;
+    do {
+        const std::string pid = found.cFileName;
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto read = [&](const char* file) {
+            std::string text;
+            HANDLE h = CreateFileA(("Z:\\proc\\" + pid + "\\" + file).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) return text;
+            char buf[4096];
+            DWORD got = 0;
+            if (ReadFile(h, buf, sizeof buf, &got, nullptr)) text.assign(buf, got);
+            CloseHandle(h);
+            return text;
+        };
+        const std::string cmdline = read("cmdline");
+        if (cmdline.compare(0, exe.size(), exe) != 0 || (cmdline.size() > exe.size() && cmdline[exe.size()] != '\0'))
+            continue;
+        // After the command name in parentheses: state is field 3, utime 14 and stime 15.
+        const std::string stat = read("stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        unsigned long long utime = 0, stime = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                        &stime) == 2) {
+            ms = static_cast<double>(utime + stime) * 10.0;  // 100 clock ticks a second
+            break;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return ms;
+}
+
 struct Figures {
     bool ok = false;
     std::string error;
     double cpuMs = 0, wallMs = 0;
+    bool linuxTimes = false;
     long queries = 0;
     double Percent() const { return wallMs > 0 ? 100.0 * cpuMs / wallMs : 0; }
 };
@@ -109,10 +152,12 @@ Figures Measure(const std::string& exe, bool withPlayer, DWORD seconds) {
     } else {
         Sleep(2000);
         const long queries0 = player ? player->Queries() : 0;
-        const double cpu0 = CpuMs(pi.hProcess);
+        const double linux0 = LinuxCpuMs(exe);
+        f.linuxTimes = linux0 >= 0;
+        const double cpu0 = f.linuxTimes ? linux0 : CpuMs(pi.hProcess);
         const DWORD t0 = GetTickCount();
         Sleep(seconds * 1000);
-        f.cpuMs = CpuMs(pi.hProcess) - cpu0;
+        f.cpuMs = (f.linuxTimes ? LinuxCpuMs(exe) : CpuMs(pi.hProcess)) - cpu0;
         f.wallMs = GetTickCount() - t0;
         f.queries = player ? player->Queries() - queries0 : 0;
         f.ok = IsWindowVisible(preview) != FALSE;
@@ -150,7 +195,12 @@ int main(int argc, char** argv) {
         }
     }
     const raw_store::RawValue before = raw_store::ReadRaw();
-    raw_store::DeleteValue();
+    layout::PageEntry pages[2] = {{16, layout::kScrollLeft, 17, layout::kScrollRight, 5000}, {10, 0, 11, 0, 5000}};
+    layout::RecordHeader stored{2, pages};
+    if (QUIL_SaveRegistry(&stored, layout::kPortLpt1) != 1) {
+        std::printf("the layout could not be stored\n");
+        return 2;
+    }
     const std::string exe = BinDir() + "\\QuilConfig.exe";
     int status = 0;
     std::printf("Panel with the preview open, %lu s each (target: under %.0f%% of one core)\n",
@@ -165,8 +215,9 @@ int main(int argc, char** argv) {
             status = 2;
             continue;
         }
-        std::printf("  %-28s CPU %6.0f ms in %6.0f ms = %.2f%% of one core",
-                    withPlayer ? "a player answering" : "no player (sample track)", f.cpuMs, f.wallMs, f.Percent());
+        std::printf("  %-28s CPU %6.0f ms in %6.0f ms = %.2f%% of one core (%s)",
+                    withPlayer ? "a player answering" : "no player (sample track)", f.cpuMs, f.wallMs, f.Percent(),
+                    f.linuxTimes ? "Linux process times" : "GetProcessTimes");
         if (withPlayer) std::printf("; %ld queries answered", f.queries);
         std::printf("\n");
         if (f.Percent() >= kTargetPercent && status == 0) status = 1;
