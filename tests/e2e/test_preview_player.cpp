@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/driver/e2e.h"
+#include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/e2e/driver/test_player.h"
 
@@ -35,28 +36,6 @@ bool TextWithin(HWND hwnd, DWORD timeoutMs, std::string& text) {
     return true;
 }
 
-struct ChildSearch {
-    const char* className;
-    std::string textEnd;
-    HWND found = nullptr;
-};
-BOOL CALLBACK FindChild(HWND hwnd, LPARAM lp) {
-    auto* s = reinterpret_cast<ChildSearch*>(lp);
-    if (ClassOf(hwnd) != s->className) return TRUE;
-    if (!s->textEnd.empty()) {
-        std::string text;
-        if (!TextWithin(hwnd, 1000, text) || text.size() < s->textEnd.size() || text.compare(text.size() - s->textEnd.size(), s->textEnd.size(), s->textEnd))
-            return TRUE;
-    }
-    s->found = hwnd;
-    return FALSE;
-}
-HWND Child(HWND top, const char* className, const std::string& textEnd = {}) {
-    ChildSearch s{className, textEnd};
-    EnumChildWindows(top, &FindChild, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
 // The preview's parts as the tests read them.
 struct Preview {
     HWND window = nullptr;
@@ -80,16 +59,18 @@ struct Preview {
     }
 };
 
-// Opens the preview with Alt+V, P and finds its parts.
-Preview OpenPreview(const Panel& panel, HWND main) {
+// Opens the preview from the View menu, by keys or by mouse, and finds its parts.
+Preview OpenPreview(const Panel& panel, HWND main, bool byMouse) {
     Preview p;
-    BringToFront(main);
-    Key('V', true);
-    Key('P');
-    p.window = WaitTopWindow(panel.Pid(), "TDisplayPreview", 5000);
+    if (byMouse) {
+        preview::ChooseByMouse(panel.Pid(), main);
+    } else {
+        preview::ChooseByKeys(panel.Pid(), main);
+    }
+    p.window = preview::WaitOpen(panel.Pid());
     if (!p.window) return p;
-    p.display = Child(p.window, "TLcdDisplay");
-    WaitFor([&] { return (p.status = Child(p.window, "Static", " track")) != nullptr; }, 3000);
+    p.display = preview::Display(p.window);
+    p.status = ChildAt(p.window, preview::kStatus.x, preview::kStatus.y);
     return p;
 }
 
@@ -132,7 +113,7 @@ E2E_TEST(PreviewShowsTheRunningPlayersTrackAndTheSampleWhenItEnds) {
     Pause(1000);
     CHECK_EQ(player.Queries(), 0L);  // nothing asked at start-up, nor with the preview closed
 
-    const Preview p = OpenPreview(panel, main);
+    const Preview p = OpenPreview(panel, main, false);
     REQUIRE(p.window != nullptr);
     REQUIRE(p.display != nullptr);
     REQUIRE(p.status != nullptr);
@@ -205,7 +186,7 @@ E2E_TEST(PreviewAndWindowKeepGoingWhileThePlayerSleeps) {
     Panel panel;
     HWND main = panel.Open();
     REQUIRE(main != nullptr);
-    const Preview p = OpenPreview(panel, main);
+    const Preview p = OpenPreview(panel, main, true);
     REQUIRE(p.window != nullptr);
     REQUIRE(p.display != nullptr);
     REQUIRE(p.status != nullptr);

@@ -79,7 +79,7 @@ struct PreviewWithPlayer : ::testing::Test {
                     platform.nowMs += 100;
                     round.outcome = platform::PlayerRound::Outcome::NoAnswer;
                     break;
-                case Player::Nonsense:  // some window of that class, answering 0 to everything
+                case Player::Nonsense:  // answers, but none a player gives: no version, no play state
                     round.outcome = platform::PlayerRound::Outcome::Answered;
                     break;
             }

@@ -5,6 +5,7 @@
 
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/e2e/driver/kit_preview.h"
 #include "tests/support/raw_store.h"
 
 namespace e2e {
@@ -457,6 +458,8 @@ bool SaveScreenBmp(const std::string& path) {
     return WriteBmp(path, GrabScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
 }
 
+bool SaveScreenRectBmp(const RECT& screen, const std::string& path) { return WriteBmp(path, GrabScreen(screen)); }
+
 bool SaveWindowBmp(HWND top, const std::string& path) {
     RECT r;
     GetWindowRect(top, &r);
@@ -529,6 +532,26 @@ int main(int argc, char** argv) {
         if (!main) return 3;
         e2e::Pause(500);
         const bool saved = e2e::SaveWindowBmp(main, argv[2]);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (!panel.WaitExit(10000, code)) panel.Kill();
+        return saved ? 0 : 4;
+    }
+    // --screenshot-preview FILE: the same with the display preview open beside it.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-preview") == 0) {
+        e2e::Panel panel;
+        HWND main = panel.Open();
+        if (!main) return 3;
+        e2e::preview::ChooseByKeys(panel.Pid(), main);
+        HWND preview = e2e::preview::WaitOpen(panel.Pid());
+        if (!preview) return 5;
+        e2e::Pause(1500);
+        RECT a, b;
+        GetWindowRect(main, &a);
+        GetWindowRect(preview, &b);
+        RECT both;
+        UnionRect(&both, &a, &b);
+        const bool saved = e2e::SaveScreenRectBmp(both, argv[2]);
         PostMessageA(main, WM_CLOSE, 0, 0);
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();

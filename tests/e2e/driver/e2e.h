@@ -160,6 +160,7 @@ Pixels BlitToPixels(HDC source, int x, int y, int width, int height);
 Pixels Grab(HWND top, const RECT& clientRect);
 bool SaveScreenBmp(const std::string& path);
 bool SaveWindowBmp(HWND top, const std::string& path);
+bool SaveScreenRectBmp(const RECT& screen, const std::string& path);
 
 // ---- The player's window
 
