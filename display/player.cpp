@@ -81,7 +81,9 @@ void PlayerSource::Close() {
 
 bool PlayerSource::ShouldAsk(uint64_t nowMs) const { return open_ && nowMs >= nextAsk_; }
 
-bool PlayerSource::AsksAll(uint64_t nowMs) const { return !full_ || (nowMs >= fullAt_ && nowMs - fullAt_ >= kAskAllEveryMs); }
+bool PlayerSource::AsksAll(uint64_t nowMs) const {
+    return !full_ || (nowMs >= fullAt_ && nowMs - fullAt_ >= kAskAllEveryMs);
+}
 
 void PlayerSource::Answered(uint64_t nowMs, const PlayerAnswers& answers) {
     if (!open_) return;

@@ -8,7 +8,8 @@ void TDisplayPreview::AskPlayer() {
     const uint64_t asked = platform_.TickMs();
     if (!player_.ShouldAsk(asked)) return;
     const bool all = player_.AsksAll(asked);
-    const platform::PlayerRound round = platform_.QueryPlayer(all ? platform::PlayerQueries::All : platform::PlayerQueries::Moving);
+    using platform::PlayerQueries;
+    const platform::PlayerRound round = platform_.QueryPlayer(all ? PlayerQueries::All : PlayerQueries::Moving);
     // The round may have waited on a slow player: its outcome counts from when it ended.
     const uint64_t now = platform_.TickMs();
     switch (round.outcome) {

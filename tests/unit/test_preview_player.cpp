@@ -194,7 +194,8 @@ TEST_F(PreviewWithPlayer, EachLineFromThePlayerButTheClockAndTheProgramVersion) 
         {fvarlo.PlayButton2, "Playing     1:05", ""},
         {fvarlo.WampVButton2, "WinAMP v5.666", "WinAMP v2.91"},
         {fvarlo.TimeButton2, "Time    12:34:56", "Time    12:34:56"},
-        {fvarlo.QuilVButton2, std::string("QUIL v") + QUIL_TEST_PROGRAM_VERSION, std::string("QUIL v") + QUIL_TEST_PROGRAM_VERSION},
+        {fvarlo.QuilVButton2, std::string("QUIL v") + QUIL_TEST_PROGRAM_VERSION,
+         std::string("QUIL v") + QUIL_TEST_PROGRAM_VERSION},
     };
     Open();
     for (auto& c : cases) {
@@ -222,7 +223,8 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
     } phases[] = {
         {Player::Answering, "there", true},  {Player::Gone, "gone", false},     {Player::Answering, "back", true},
         {Player::Hung, "hung", false},       {Player::Answering, "awake", true}, {Player::Nonsense, "nonsense", false},
-        {Player::Answering, "back again", true}, {Player::Hung, "hung again", false}, {Player::Gone, "gone for good", false},
+        {Player::Answering, "back again", true}, {Player::Hung, "hung again", false},
+        {Player::Gone, "gone for good", false},
     };
     Open();
     bool showedPlayer = true;  // opening asked it everything
