@@ -3,8 +3,6 @@
 # Wine in a private prefix on a virtual display of its own and prints the figures.
 # Arguments go to the driver: --rounds N (default 16, the first dropped), --verbose,
 # --state nothing|two-pages. Exit code: 0 targets met, 1 a target missed, 2 runs failed.
-# bench/run.sh --preview [--seconds N] [--only sample|player]: CPU use with the display
-# preview open instead (bench_preview.exe), same exit codes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh win32 >/dev/null
@@ -16,10 +14,5 @@ source scripts/wine-env.sh
 trap stop_wine_env EXIT
 start_wine_env "$work"
 status=0
-if [ "${1:-}" = --preview ]; then
-  shift
-  timeout 1800 wine "$bin/bench_preview.exe" "$@" || status=$?
-else
-  timeout 1800 wine "$bin/bench_driver.exe" "$@" || status=$?
-fi
+timeout 1800 wine "$bin/bench_driver.exe" "$@" || status=$?
 exit "$status"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the Windows program and opens the panel under Wine. Without a display it runs on a
-# virtual one, leaves a screenshot in build/screenshots/panel.png and closes the panel again.
+# virtual one, leaves screenshots in build/screenshots (panel.png, and preview.png with the
+# display preview open beside the panel) and closes the panel again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh win32 >/dev/null
 bin="$PWD/build/win32/bin"
 work="$PWD/build/run"
 mkdir -p build/screenshots
+# Wide enough for the preview to open beside the panel.
+: "${QUIL_DESKTOP_SIZE:=1920x1080}"
+export QUIL_DESKTOP_SIZE
 source scripts/wine-env.sh
 had_display="${DISPLAY:-}"
 trap stop_wine_env EXIT
@@ -19,6 +23,8 @@ else
   # ImageMagick 7 names its command magick; 6 has convert.
   if command -v magick >/dev/null 2>&1; then im=magick; else im=convert; fi
   "$im" "$bmp" -alpha off build/screenshots/panel.png
+  timeout 120 wine "$bin/quil_e2e.exe" --screenshot-preview "$(winepath -w "$bmp")"
+  "$im" "$bmp" -alpha off build/screenshots/preview.png
   rm -f "$bmp"
-  echo "screenshot: build/screenshots/panel.png"
+  echo "screenshots: build/screenshots/panel.png build/screenshots/preview.png"
 fi
