@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
     using bench::RunPreviewBench;
     int rounds = 16;
     bool verbose = false;
-    bool preview = false;
+    bool preview = false, withPlayer = false;
     int cpuSeconds = 30, watchSeconds = 120;
     std::string only, panelExe, variantExe;
     for (int i = 1; i < argc; ++i) {
@@ -309,6 +309,8 @@ int main(int argc, char** argv) {
             verbose = true;
         } else if (arg == "--preview") {
             preview = true;
+        } else if (arg == "--preview-player") {
+            preview = withPlayer = true;
         } else if (arg == "--preview-seconds" && i + 2 < argc) {
             cpuSeconds = std::max(5, std::atoi(argv[++i]));
             watchSeconds = std::max(cpuSeconds, std::atoi(argv[++i]));
@@ -323,8 +325,9 @@ int main(int argc, char** argv) {
         } else {
             std::printf("usage: bench_driver [--rounds N] [--verbose] [--state nothing|two-pages]\n"
                         "                    [--poll-ms N] [--panel EXE] [--against-panel EXE]\n"
-                        "       bench_driver --preview [--preview-seconds CPU WATCH] [--panel EXE]\n"
+                        "       bench_driver --preview|--preview-player [--preview-seconds CPU WATCH] [--panel EXE]\n"
                         "  --preview            the display preview's CPU and objects instead of start-up\n"
+                        "  --preview-player     the same with a test player answering the preview's queries\n"
                         "  --poll-ms N          wait N ms between two looks at the windows (default 1)\n"
                         "  --panel EXE          measure this build of the panel instead of QuilConfig.exe\n"
                         "  --against-panel EXE  compare with another build of the panel instead of the baseline\n");
@@ -358,7 +361,7 @@ int main(int argc, char** argv) {
     const raw_store::RawValue saved = raw_store::ReadRaw();
 
     if (preview) {
-        const int result = RunPreviewBench(panel.exe, cpuSeconds, watchSeconds);
+        const int result = RunPreviewBench(panel.exe, cpuSeconds, watchSeconds, withPlayer);
         if (saved.present)
             raw_store::WriteRaw(saved.type, saved.bytes);
         else

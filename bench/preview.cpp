@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/e2e/driver/test_player.h"
 
 namespace bench {
 
@@ -235,10 +237,20 @@ bool Grew(const Objects& before, const Objects& after) {
 
 }  // namespace
 
-int RunPreviewBench(const std::string& panelExe, int cpuSeconds, int watchSeconds) {
+int RunPreviewBench(const std::string& panelExe, int cpuSeconds, int watchSeconds, bool withPlayer) {
     if (!StoreScrollingLayout()) {
         std::printf("could not store the layout\n");
         return 2;
+    }
+    // There before the panel starts, as a player usually is.
+    std::unique_ptr<e2e::TestPlayer> player;
+    if (withPlayer) {
+        player = std::make_unique<e2e::TestPlayer>();
+        if (!player->Window()) {
+            std::printf("the test player did not start\n");
+            return 2;
+        }
+        std::printf("  a test player answers the preview's queries\n");
     }
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -283,11 +295,13 @@ int RunPreviewBench(const std::string& panelExe, int cpuSeconds, int watchSecond
     Print("preview open, playing", samples.back());
     cpu0 = CpuMs(linuxPid);
     wall0 = WallMs();
+    const long queries0 = player ? player->Queries() : 0;
     Sleep(static_cast<DWORD>(cpuSeconds) * 1000);
     const double cpuPercent = 100.0 * (CpuMs(linuxPid) - cpu0) / (WallMs() - wall0);
     const bool cpuOk = cpu0 >= 0 && cpuPercent < kCpuTargetPercent;
     std::printf("  CPU, preview open and scrolling over %d s: %.2f%% of one core  target < %.0f%%  %s\n", cpuSeconds,
                 cpuPercent, kCpuTargetPercent, cpuOk ? "met" : "MISSED");
+    if (player) std::printf("  the test player answered %ld queries meanwhile\n", player->Queries() - queries0);
     if (!cpuOk) status = 1;
 
     for (int t = cpuSeconds; t < watchSeconds; t += 10) {

@@ -70,20 +70,54 @@ void PlayerSource::Open(uint64_t nowMs) {
     openedAt_ = nowMs;
     nextAsk_ = nowMs;
     player_.reset();
+    full_.reset();
 }
 
 void PlayerSource::Close() {
     open_ = false;
     player_.reset();
+    full_.reset();
 }
 
 bool PlayerSource::ShouldAsk(uint64_t nowMs) const { return open_ && nowMs >= nextAsk_; }
+
+bool PlayerSource::AsksAll(uint64_t nowMs) const {
+    return !full_ || (nowMs >= fullAt_ && nowMs - fullAt_ >= kAskAllEveryMs);
+}
 
 void PlayerSource::Answered(uint64_t nowMs, const PlayerAnswers& answers) {
     if (!open_) return;
     auto track = TrackFromAnswers(answers);
     if (!track) {
         Missed(nowMs, Miss::NoAnswer);
+        return;
+    }
+    player_ = std::move(track);
+    full_ = answers;
+    fullAt_ = nowMs;
+    answeredAt_ = nowMs;
+    nextAsk_ = nowMs + kAskEveryMs;
+}
+
+void PlayerSource::AnsweredMoving(uint64_t nowMs, const PlayerAnswers& moving) {
+    if (!open_) return;
+    if (!full_) {  // nothing to lay the answers over: ask everything next
+        nextAsk_ = nowMs;
+        return;
+    }
+    PlayerAnswers merged = *full_;
+    merged.playState = moving.playState;
+    merged.positionMs = moving.positionMs;
+    auto track = TrackFromAnswers(merged);
+    if (!track || !moving.version) {
+        Missed(nowMs, Miss::NoAnswer);
+        return;
+    }
+    if (moving.version != full_->version || moving.playlistPosition != full_->playlistPosition) {
+        // Another entry or another player: its title and the rest are not known yet. The old
+        // ones show until the full round, asked at once.
+        full_.reset();
+        nextAsk_ = nowMs;
         return;
     }
     player_ = std::move(track);
@@ -94,6 +128,7 @@ void PlayerSource::Answered(uint64_t nowMs, const PlayerAnswers& answers) {
 void PlayerSource::Missed(uint64_t nowMs, Miss why) {
     if (!open_) return;
     player_.reset();
+    full_.reset();
     nextAsk_ = nowMs + (why == Miss::NoAnswer ? kRetryAfterFailureMs : kAskEveryMs);
 }
 

@@ -54,11 +54,17 @@ std::string PlayerVersionText(int32_t raw);
 // window at most one bounded query a second. The player's track shows from its first usable
 // answer until a round finds no player or gets no answer, or no answer came for kStaleMs;
 // the sample track shows otherwise.
+//
+// Most rounds ask only what moves while a track plays (the version, play state, position and
+// playlist entry: a few queries instead of some two dozen); a round asks everything when no
+// full answers are kept, every kAskAllEveryMs, and as soon as a short round finds another
+// entry or another version.
 class PlayerSource {
 public:
     static constexpr uint64_t kAskEveryMs = 250;
     static constexpr uint64_t kRetryAfterFailureMs = 1000;
     static constexpr uint64_t kStaleMs = 1000;
+    static constexpr uint64_t kAskAllEveryMs = 2000;
 
     enum class Miss {
         NoPlayer,  // no window of the player's class
@@ -70,8 +76,12 @@ public:
     bool IsOpen() const { return open_; }
 
     bool ShouldAsk(uint64_t nowMs) const;
-    // The outcome of a round of queries, reported when the round ended.
+    // Whether the round due now asks everything, or only what moves.
+    bool AsksAll(uint64_t nowMs) const;
+    // The outcome of a round of queries, reported when the round ended: one that asked
+    // everything, one that asked only what moves (the other answers are ignored), or none.
     void Answered(uint64_t nowMs, const PlayerAnswers& answers);
+    void AnsweredMoving(uint64_t nowMs, const PlayerAnswers& moving);
     void Missed(uint64_t nowMs, Miss why);
 
     bool ShowsPlayer(uint64_t nowMs) const;
@@ -86,6 +96,8 @@ private:
     uint64_t nextAsk_ = 0;
     std::optional<TrackInfo> player_;
     uint64_t answeredAt_ = 0;
+    std::optional<PlayerAnswers> full_;  // the last full round's answers, while they hold
+    uint64_t fullAt_ = 0;
 };
 
 }  // namespace display

@@ -51,9 +51,10 @@ TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform
 
 void TDisplayPreview::Open() {
     const uint64_t now = platform_.TickMs();
-    trackStartMs_ = now;
     shown_ = source_.layout();
     playback_.emplace(shown_, now);
+    player_.Open(now);
+    AskPlayer();
     PauseButton.SetCaption("Pause");
     Refresh();  // the first frame is there before the window first paints
     Timer_Play.SetEnabled(true);
@@ -73,12 +74,12 @@ void TDisplayPreview::Refresh() {
         playback_->SetLayout(shown_, now);
     }
     const platform::ClockTime clock = platform_.LocalTime();
-    const auto changes = playback_->Update(now, display::SampleTrack(now - trackStartMs_),
+    const auto changes = playback_->Update(now, player_.Track(now),
                                            display::TimeOfDay{clock.hour, clock.minute, clock.second},
                                            QUIL_PROGRAM_VERSION, width_);
     // Cheap to compare: the frame is a few dozen codes, the lines a few dozen characters.
     if (changes.frame || Display.Frame().columns != width_) Display.SetFrame(ToLcdFrame(playback_->CurrentFrame()));
-    StatusLabel.SetCaption(playback_->Status());
+    StatusLabel.SetCaption(playback_->Status() + " - " + std::string(player_.SourceText(now)));
     PortLabel.SetCaption(source_.port ? source_.port() : std::string());
     NextPageButton.SetEnabled(playback_->HasTwoPages());
 }
@@ -87,6 +88,7 @@ void TDisplayPreview::Refresh() {
 void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
     Timer_Play.SetEnabled(false);
     Timer_Follow.SetEnabled(false);
+    player_.Close();
     if (source_.closed) source_.closed();
 }
 
@@ -120,7 +122,10 @@ void TDisplayPreview::PauseButtonClick(ui::Control*) {
 
 void TDisplayPreview::CloseButtonClick(ui::Control*) { Close(); }
 
-void TDisplayPreview::Timer_PlayTimer(ui::Control*) { Refresh(); }
+void TDisplayPreview::Timer_PlayTimer(ui::Control*) {
+    AskPlayer();
+    Refresh();
+}
 
 // One shot: the handlers of the configuration window have finished by now.
 void TDisplayPreview::Timer_FollowTimer(ui::Control*) {

@@ -1,7 +1,8 @@
 // The display preview: a modeless window that plays the layout the configuration window
-// shows right now on a simulated two-line module, with a sample track. It reads the layout
-// through its source on every tick, so it follows every edit without being told; it never
-// stores anything and never talks to the plugin or the player.
+// shows right now on a simulated two-line module, with the track of a running player or
+// else a sample track. It reads the layout through its source on every tick, so it follows
+// every edit without being told; it never stores anything, never calls the plugin and only
+// asks the player, bounded, while it is open.
 #pragma once
 
 #include <functional>
@@ -62,12 +63,14 @@ public:
 private:
     // Reads the source, brings the playback up to now and mirrors what changed.
     void Refresh();
+    // One round of queries to the player when it is due (DisplayPreview_player.cpp).
+    void AskPlayer();
 
     platform::Platform& platform_;
     PreviewSource source_;
     std::optional<display::Playback> playback_;
+    display::PlayerSource player_;
     display::LayoutShown shown_;
-    uint64_t trackStartMs_ = 0;
     int width_ = 16;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/player.h"
 #include "layout/record.h"
 
 namespace platform {
@@ -15,6 +16,16 @@ using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
 
 struct ClockTime {
     int hour = 0, minute = 0, second = 0;
+};
+
+// What a round of the preview's queries asks: everything it shows, or only what moves while
+// a track plays (version, play state, position, playlist entry).
+enum class PlayerQueries { All, Moving };
+
+// The outcome of one round of the preview's queries to a running player.
+struct PlayerRound {
+    enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
+    display::PlayerAnswers answers;
 };
 
 struct MutexResult {
@@ -40,6 +51,9 @@ public:
     // messages (the system's hung test) or kSendTimeoutMs passed first.
     static constexpr unsigned kSendTimeoutMs = 10000;
     virtual bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // One round of the preview's queries: every query bounded in time, so a hung player
+    // holds the caller for one timeout at most.
+    virtual PlayerRound QueryPlayer(PlayerQueries which) = 0;
 
     // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
     // writes its default value as REG_SZ. Failures are silent.

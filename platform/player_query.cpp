@@ -70,7 +70,7 @@ std::optional<std::string> ReadString(HANDLE process, int32_t address) {
 
 }  // namespace
 
-PlayerRound QueryPlayer() {
+PlayerRound QueryPlayer(PlayerQueries which) {
     PlayerRound round;
     HWND player = FindWindowA("Winamp v1.x", nullptr);
     if (!player) return round;
@@ -80,6 +80,11 @@ PlayerRound QueryPlayer() {
     a.version = ask.Ask(kGetVersion);
     a.playState = ask.Ask(kGetPlayState);
     a.positionMs = ask.Ask(kGetPosition, 0);
+    if (which == PlayerQueries::Moving) {
+        a.playlistPosition = ask.Ask(kGetListPosition);
+        if (!ask.Failed()) round.outcome = PlayerRound::Outcome::Answered;
+        return round;
+    }
     a.lengthSeconds = ask.Ask(kGetPosition, 1);
     a.playlistLength = ask.Ask(kGetListLength);
     a.playlistPosition = ask.Ask(kGetListPosition);

@@ -4,21 +4,16 @@
 // decides when to ask. Win32 only.
 #pragma once
 
-#include "display/player.h"
+#include "platform/platform.h"
 
 namespace platform {
 
 constexpr unsigned kPlayerQueryTimeoutMs = 100;  // per query
 constexpr std::size_t kPlayerStringBytes = 512;  // read at most, the NUL included
 
-struct PlayerRound {
-    enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
-    display::PlayerAnswers answers;
-};
-
 // Finds the top-level window of class "Winamp v1.x" and asks it everything the preview
-// shows. The round stops at the first query that times out or fails (NoAnswer), so a hung
-// player holds the caller for one timeout at most.
-PlayerRound QueryPlayer();
+// shows, or only what moves. The round stops at the first query that times out or fails
+// (NoAnswer), so a hung player holds the caller for one timeout at most.
+PlayerRound QueryPlayer(PlayerQueries which = PlayerQueries::All);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/player_query.h"
 #include "plugin/quil_plugin.h"
 #include "win32/handle.h"
 
@@ -33,6 +34,8 @@ bool Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_
                                static_cast<LPARAM>(lParam), SMTO_NORMAL | SMTO_ABORTIFHUNG, kSendTimeoutMs,
                                &result) != 0;
 }
+
+PlayerRound Win32Platform::QueryPlayer(PlayerQueries which) { return platform::QueryPlayer(which); }
 
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;

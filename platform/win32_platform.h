@@ -14,6 +14,7 @@ public:
     Handle FindWindowByClass(const char* className) override;
     unsigned RegisterMessage(const char* name) override;
     bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    PlayerRound QueryPlayer(PlayerQueries which) override;
     void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override;
     std::string ExecutablePath() override;
     void OpenWebAddress(const std::string& address) override;

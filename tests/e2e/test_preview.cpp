@@ -168,11 +168,11 @@ E2E_TEST(PreviewFollowsTheWindowAndItsPictureMatchesItsText) {
     if (!detail.empty()) Note(detail);
 
     ClickAt(main, kDisplayBoth);
-    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 only"; }, 1000));
+    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 only - Sample track"; }, 1000));
     ClickAt(main, kDisplayBoth);
     CHECK(WaitFor([&] { return pv::Status(p).rfind("Page 1 of 2, page 2 in ", 0) == 0; }, 1000));
     ReplaceField(main, kPage1Delay, "1 2");
-    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 delay is not a number of seconds: page 1 stays"; }, 1000));
+    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 delay is not a number of seconds: page 1 stays - Sample track"; }, 1000));
     ReplaceField(main, kPage1Delay, "500");
     CHECK(WaitFor([&] { return pv::Status(p).rfind("Page 1 of 2, page 2 in 5", 0) == 0; }, 1000));
     Note("status: " + pv::Status(p));
@@ -228,7 +228,7 @@ E2E_TEST(PreviewPlaysPagesNextPageAndPause) {
     CHECK(pv::WaitRows(p, [&](const std::string&, const std::string& r1) { return r1 != title; }, 1000) >= 0);
 
     ClickAt(main, kDisplayBoth);
-    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 only"; }, 1000));
+    CHECK(WaitFor([&] { return pv::Status(p) == "Page 1 only - Sample track"; }, 1000));
     CHECK(!IsWindowEnabled(ChildAt(p, pv::kNextPage.x, pv::kNextPage.y)));
     bool page1Only = true;
     for (int i = 0; i < 60; ++i) {

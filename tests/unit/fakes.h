@@ -122,6 +122,19 @@ public:
         sent.push_back({window, message, wParam, lParam});
         return playerAnswers;
     }
+    // The preview's queries: `queryPlayer` plays the player for one round and may move the
+    // clock, as a round that waits on a hung player does; by default no player runs.
+    std::function<platform::PlayerRound(platform::PlayerQueries)> queryPlayer;
+    struct Round {
+        uint64_t at;  // the clock when it began
+        platform::PlayerQueries which;
+    };
+    std::vector<Round> rounds;
+    platform::PlayerRound QueryPlayer(platform::PlayerQueries which) override {
+        Log("QueryPlayer");
+        rounds.push_back({nowMs, which});
+        return queryPlayer ? queryPlayer(which) : platform::PlayerRound{};
+    }
 
     // Registry and module path.
     struct Written {

@@ -213,4 +213,71 @@ TEST(DisplayPlayerSource, FallsBackWithinASecondOfAHang) {
     EXPECT_EQ(SampleTrack(19'000).positionMs, s.Track(19'000).positionMs);
 }
 
+// Short rounds ask only what moves; they lay their answers over the last full round's.
+TEST(DisplayPlayerSource, ShortRoundsBetweenFullOnes) {
+    const auto Moving = [] {
+        PlayerAnswers m;
+        m.version = 0x2091;
+        m.playState = 3;
+        m.positionMs = 70'000;
+        m.playlistPosition = 2;
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(PlayerAnswers&);
+        bool player;     // the player's track shows afterwards
+        bool asksAll;    // the next round asks everything
+        uint64_t next;   // ms after the round until the next one
+        uint32_t positionMs;
+    } cases[] = {
+        {"what moved", [](PlayerAnswers&) {}, true, false, 250, 70'000},
+        {"past the length", [](PlayerAnswers& m) { m.positionMs = 900'000; }, true, false, 250, 240'000},
+        {"another entry", [](PlayerAnswers& m) { m.playlistPosition = 3; }, true, true, 0, 65'000},
+        {"another version", [](PlayerAnswers& m) { m.version = 0x5666; }, true, true, 0, 65'000},
+        {"no version", [](PlayerAnswers& m) { m.version.reset(); }, false, true, 1'000, 0},
+        {"no play state", [](PlayerAnswers& m) { m.playState.reset(); }, false, true, 1'000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerSource s;
+        s.Open(0);
+        ASSERT_TRUE(s.AsksAll(0));
+        s.Answered(0, Playing());
+        ASSERT_FALSE(s.AsksAll(250));
+        PlayerAnswers m = Moving();
+        c.change(m);
+        s.AnsweredMoving(250, m);
+        EXPECT_EQ(c.player, s.ShowsPlayer(250));
+        EXPECT_EQ(c.asksAll, s.AsksAll(250 + c.next));
+        EXPECT_EQ(c.next == 0, s.ShouldAsk(250));
+        EXPECT_TRUE(s.ShouldAsk(250 + c.next));
+        if (c.player) {
+            const TrackInfo t = s.Track(250);
+            const TrackInfo full = *TrackFromAnswers(Playing());
+            EXPECT_EQ(c.positionMs, t.positionMs);
+            EXPECT_EQ(full.title, t.title) << "the title is the full round's";
+            EXPECT_EQ(full.bitRateKbps, t.bitRateKbps);
+            EXPECT_EQ(full.eqBands, t.eqBands);
+            EXPECT_EQ(c.asksAll ? full.playState : int(kPaused), t.playState);
+        }
+    }
+    // Everything again every two seconds while it answers; at once after a miss; never a
+    // player's track from short rounds alone.
+    PlayerSource s;
+    s.Open(0);
+    s.Answered(0, Playing());
+    s.AnsweredMoving(1'999, Moving());
+    EXPECT_FALSE(s.AsksAll(1'999));
+    EXPECT_TRUE(s.AsksAll(2'000));
+    s.Missed(2'000, PlayerSource::Miss::NoPlayer);
+    EXPECT_TRUE(s.AsksAll(2'250));
+    PlayerSource fresh;
+    fresh.Open(0);
+    fresh.AnsweredMoving(0, Moving());
+    EXPECT_FALSE(fresh.ShowsPlayer(0));
+    EXPECT_TRUE(fresh.AsksAll(0));
+    EXPECT_TRUE(fresh.ShouldAsk(0));
+}
+
 }  // namespace

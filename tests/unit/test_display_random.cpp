@@ -218,6 +218,7 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
     SCOPED_TRACE("QUIL_DISPLAY_SEED=" + std::to_string(seed));
     Driver d(seed);
     PlayerSource source;
+    std::optional<TrackInfo> lastFull;  // the track of the full round the source keeps
     uint64_t now = 0;
     source.Open(now);
     for (int round = 0; round < 3'000 && !HasFatalFailure(); ++round) {
@@ -235,12 +236,38 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
             EXPECT_TRUE(t->playState == kPlaying || t->playState == kPaused || t->playState == kStopped);
         }
         bool player = false;
-        switch (d.Int(0, 3)) {
-            case 0: source.Missed(now, PlayerSource::Miss::NoPlayer); break;
-            case 1: source.Missed(now, PlayerSource::Miss::NoAnswer); break;
+        switch (d.Int(0, 4)) {
+            case 0:
+                source.Missed(now, PlayerSource::Miss::NoPlayer);
+                lastFull.reset();
+                break;
+            case 1:
+                source.Missed(now, PlayerSource::Miss::NoAnswer);
+                lastFull.reset();
+                break;
+            case 2: {
+                // A short round lays its answers over the last full one: never any title or
+                // rate but the full round's, and no player's track without a full round.
+                const bool askedAll = source.AsksAll(now);
+                source.AnsweredMoving(now, answers);
+                player = source.ShowsPlayer(now);
+                if (player) {
+                    ASSERT_TRUE(lastFull.has_value());
+                    const TrackInfo t = source.Track(now);
+                    EXPECT_EQ(lastFull->title, t.title);
+                    EXPECT_EQ(lastFull->fileName, t.fileName);
+                    EXPECT_EQ(lastFull->bitRateKbps, t.bitRateKbps);
+                    EXPECT_EQ(lastFull->eqBands, t.eqBands);
+                }
+                if (!lastFull || askedAll) {
+                    EXPECT_TRUE(source.AsksAll(now));
+                }
+                break;
+            }
             default:
                 source.Answered(now, answers);
                 player = TrackFromAnswers(answers).has_value();
+                lastFull = TrackFromAnswers(answers);
                 break;
         }
         EXPECT_EQ(player, source.ShowsPlayer(now));

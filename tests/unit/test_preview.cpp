@@ -199,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PreviewWindow& t) { EXPECT_NE(t.Line(0).find(QUIL_TEST_PROGRAM_VERSION), std::string::npos) << t.Line(0); }},
         FollowCase{"PageTwoOff", [](auto& w) { w.UserClick(w.DisplayBothCheckBox); },
                    [](PreviewWindow& t) {
-                       EXPECT_EQ(t.Status(), "Page 1 only");
+                       EXPECT_EQ(t.Status(), "Page 1 only - Sample track");
                        EXPECT_FALSE(t.P().NextPageButton.Enabled());
                    }},
         FollowCase{"Page1DelayNotANumber", [](auto& w) { w.Page1Delay.SetText("1 2"); },
-                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays"); }},
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays - Sample track"); }},
         FollowCase{"Page1DelayBlank", [](auto& w) { w.Page1Delay.SetText(""); },
-                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays"); }},
+                   [](PreviewWindow& t) { EXPECT_EQ(t.Status(), "Page 1 delay is not a number of seconds: page 1 stays - Sample track"); }},
         FollowCase{"Page1DelayShorter", [](auto& w) { w.Page1Delay.SetText("3"); },
                    [](PreviewWindow& t) { EXPECT_EQ(t.Status().rfind("Page 1 of 2, page 2 in ", 0), 0u) << t.Status(); }},
         FollowCase{"PortLpt2", [](auto& w) { w.UserPick(w.ComboBox1, 1); },
@@ -240,7 +240,7 @@ TEST_F(PreviewWindow, PagesFollowTheDelaysShown) {
     Open();
     Play(900);
     EXPECT_EQ(P().Playing().Page(), 0);
-    EXPECT_EQ(Status(), "Page 1 of 2, page 2 in 1 s");
+    EXPECT_EQ(Status(), "Page 1 of 2, page 2 in 1 s - Sample track");
     Play(150);
     EXPECT_EQ(P().Playing().Page(), 1);
     Play(2000);
@@ -251,7 +251,7 @@ TEST_F(PreviewWindow, PagesFollowTheDelaysShown) {
         Play(1000);
         ASSERT_EQ(P().Playing().Page(), 0) << "after " << second << " s";
     }
-    EXPECT_EQ(Status(), "Page 1 only");
+    EXPECT_EQ(Status(), "Page 1 only - Sample track");
     P().UserClick(P().NextPageButton);
     EXPECT_EQ(P().Playing().Page(), 0) << "one page: Next Page does nothing";
 }
@@ -264,7 +264,7 @@ TEST_F(PreviewWindow, NextPageAndPause) {
     const std::string title = Line(0);  // Song Title, scrolling
     P().UserClick(P().PauseButton);
     EXPECT_EQ(P().PauseButton.Caption(), "Resume");
-    EXPECT_EQ(Status(), "Page 2 of 2, paused");
+    EXPECT_EQ(Status(), "Page 2 of 2, paused - Sample track");
     Play(15000);
     EXPECT_EQ(P().Playing().Page(), 1) << "page timing stands still";
     EXPECT_EQ(Line(0), title) << "scrolling stands still";

@@ -1,0 +1,96 @@
+#include "tests/e2e/driver/test_player.h"
+
+#include <cstring>
+
+namespace e2e {
+namespace {
+
+constexpr UINT kSleepFor = WM_APP + 1;  // wParam: ms the thread waits
+constexpr const char* kClass = "Winamp v1.x";
+
+}  // namespace
+
+TestPlayer::TestPlayer() {
+    std::strcpy(title_, kTitle);
+    std::strcpy(file_, kFile);
+    scenario_.titleAddress = Address(title_);
+    scenario_.fileAddress = Address(file_);
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, &TestPlayer::ThreadMain, this, 0, &threadId_);
+    if (thread_) WaitForSingleObject(ready_, 5000);
+}
+
+TestPlayer::~TestPlayer() {
+    if (thread_) {
+        if (!Quit()) TerminateThread(thread_, 1);  // our own thread, stuck past every bound
+        CloseHandle(thread_);
+    }
+    CloseHandle(ready_);
+    CloseHandle(wake_);
+}
+
+void TestPlayer::Sleep(DWORD ms) {
+    if (window_) PostMessageA(window_, kSleepFor, ms, 0);
+}
+
+void TestPlayer::Wake() { SetEvent(wake_); }
+
+bool TestPlayer::Quit(DWORD timeoutMs) {
+    if (!thread_) return true;
+    Wake();
+    if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    const bool ended = WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0;
+    if (ended) window_ = nullptr;
+    return ended;
+}
+
+LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
+    ++queries_;
+    const Scenario& s = scenario_;
+    switch (query) {
+        case 0: return s.version;
+        case 104: return s.playState;
+        case 105: return wParam == 0 ? s.positionMs.load() : s.lengthSeconds.load();
+        case 124: return s.playlistLength;
+        case 125: return s.playlistPosition;
+        case 126: return wParam == 0 ? s.sampleRate.load() : wParam == 1 ? s.bitRate.load() : s.channels.load();
+        case 127: return wParam < 10 ? 20 + static_cast<LRESULT>(wParam) : wParam == 10 ? 31 : 1;
+        case 211: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.fileAddress.load() : 0;
+        case 212: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.titleAddress.load() : 0;
+        default: return 0;
+    }
+}
+
+LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<TestPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self && msg == kSleepFor) {
+        WaitForSingleObject(self->wake_, static_cast<DWORD>(wParam));
+        return 0;
+    }
+    if (self && msg == WM_USER) return self->Answer(wParam, lParam);
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+DWORD WINAPI TestPlayer::ThreadMain(void* p) {
+    auto* self = static_cast<TestPlayer*>(p);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &TestPlayer::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kClass;
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, kClass, "Test player", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->window_ = hwnd;
+    SetEvent(self->ready_);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    UnregisterClassA(kClass, wc.hInstance);
+    return 0;
+}
+
+}  // namespace e2e

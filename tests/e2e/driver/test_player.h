@@ -1,0 +1,74 @@
+// A player of the tests' own: a window of the player's class on a thread of its own,
+// answering the preview's queries (WM_USER, the query number in lParam) from a scenario,
+// with its title and file name in this process's memory. Every wait is bounded.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+namespace e2e {
+
+class TestPlayer {
+public:
+    // What it answers; the tests change it between rounds.
+    struct Scenario {
+        std::atomic<LRESULT> version{0x2091};
+        std::atomic<LRESULT> playState{1};
+        std::atomic<LRESULT> positionMs{65'000};
+        std::atomic<LRESULT> lengthSeconds{240};
+        std::atomic<LRESULT> playlistLength{7};
+        std::atomic<LRESULT> playlistPosition{2};  // 0-based
+        std::atomic<LRESULT> sampleRate{44};
+        std::atomic<LRESULT> bitRate{192};
+        std::atomic<LRESULT> channels{2};
+        // The addresses 211 and 212 answer for the current entry; those of the player's own
+        // strings unless a test points them elsewhere.
+        std::atomic<LRESULT> fileAddress{0};
+        std::atomic<LRESULT> titleAddress{0};
+    };
+
+    static constexpr const char* kTitle = "Fenwick Lane - Copper Skies Over Alder Bay";
+    static constexpr const char* kFile = "D:\\Tunes\\Copper Skies.mp3";
+
+    // Starts the thread and waits for the window; Window() is null when it never came.
+    TestPlayer();
+    // Wakes a sleeping thread, ends it and waits for it (bounded).
+    ~TestPlayer();
+    TestPlayer(const TestPlayer&) = delete;
+    TestPlayer& operator=(const TestPlayer&) = delete;
+
+    HWND Window() const { return window_; }
+    Scenario& Answers() { return scenario_; }
+    LRESULT Address(const void* p) const { return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(p)); }
+    const char* Title() const { return title_; }
+    const char* File() const { return file_; }
+
+    // Queries answered so far.
+    long Queries() const { return queries_.load(); }
+    // The thread stops serving messages for ms (it waits, as a hung player would), until
+    // then or until Wake.
+    void Sleep(DWORD ms);
+    void Wake();
+    // The window goes away and the thread ends, as when the player is closed. Returns
+    // whether the thread ended in time.
+    bool Quit(DWORD timeoutMs = 5000);
+
+private:
+    static DWORD WINAPI ThreadMain(void* self);
+    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Answer(WPARAM wParam, LPARAM query);
+
+    Scenario scenario_;
+    char title_[64];
+    char file_[64];
+    std::atomic<long> queries_{0};
+    HANDLE thread_ = nullptr;
+    HANDLE ready_ = nullptr;
+    HANDLE wake_ = nullptr;
+    DWORD threadId_ = 0;
+    HWND window_ = nullptr;
+};
+
+}  // namespace e2e

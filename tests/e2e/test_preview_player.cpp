@@ -1,0 +1,246 @@
+// The preview with a running player, under Wine with real input: the test player (a window
+// of the player's class on a thread of this program, tests/e2e/driver/test_player.h) answers
+// the panel's queries, and the display's text shows its track; when it ends or sleeps the
+// sample track comes back, and neither the preview nor the configuration window stalls.
+#include <algorithm>
+#include <string>
+
+#include "tests/e2e/driver/e2e.h"
+#include "tests/e2e/driver/kit_preview.h"
+#include "tests/e2e/driver/kit_settings.h"
+#include "tests/e2e/driver/test_player.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::string kPlayerTitle = TestPlayer::kTitle;
+const std::string kSampleTitle = "Orla Brightwater - Lanterns Over Kessel Quay";
+constexpr int kScrollGap = 4;
+
+// One page: the title scrolling left over the song's stats scrolling right.
+void StoreTitleOverStats() {
+    ClearStored();
+    SaveStored(1, layout::PageEntry{16, layout::kScrollLeft, 17, layout::kScrollRight, 5000},
+               layout::PageEntry{0, 0, 0, 0, 10000}, layout::kPortLpt1);
+}
+
+// A window's text, asked with a bound: false when the window did not answer in time.
+bool TextWithin(HWND hwnd, DWORD timeoutMs, std::string& text) {
+    char buf[512];
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                             timeoutMs, &n))
+        return false;
+    text.assign(buf, std::min<std::size_t>(n, sizeof buf));
+    return true;
+}
+
+// The preview's parts as the tests read them.
+struct Preview {
+    HWND window = nullptr;
+    HWND display = nullptr;  // TLcdDisplay: its text is the two lines, CR LF between
+    HWND status = nullptr;   // the status line, which ends with the source it shows
+
+    std::string Line(int row) const {
+        std::string text;
+        if (!TextWithin(display, 1000, text)) return "<no answer>";
+        const auto crlf = text.find("\r\n");
+        if (crlf == std::string::npos) return "<no lines: " + text + ">";
+        return row == 0 ? text.substr(0, crlf) : text.substr(crlf + 2);
+    }
+    std::string Status() const {
+        std::string text;
+        return TextWithin(status, 1000, text) ? text : "<no answer>";
+    }
+    bool Shows(const char* source) const {
+        const std::string s = Status(), tail = std::string(" - ") + source;
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    }
+};
+
+// Opens the preview from the View menu, by keys or by mouse, and finds its parts.
+Preview OpenPreview(const Panel& panel, HWND main, bool byMouse) {
+    Preview p;
+    if (byMouse) {
+        preview::ChooseByMouse(panel.Pid(), main);
+    } else {
+        preview::ChooseByKeys(panel.Pid(), main);
+    }
+    p.window = preview::WaitOpen(panel.Pid());
+    if (!p.window) return p;
+    p.display = preview::Display(p.window);
+    p.status = ChildAt(p.window, preview::kStatus.x, preview::kStatus.y);
+    return p;
+}
+
+// The line is a window onto the text scrolling round with its gap.
+bool ScrollsOf(const std::string& line, const std::string& text) {
+    const std::string cycle = text + std::string(kScrollGap, ' ');
+    return line.size() == 16 && (cycle + cycle).find(line) != std::string::npos;
+}
+
+// The preview stays above its owner; where it covers a point of the configuration window
+// that the test means to click, the user first drags it by its caption to the foot of the
+// screen. Returns whether the point is uncovered.
+bool Uncover(HWND main, HWND preview, POINT client) {
+    POINT screen = client;
+    ClientToScreen(main, &screen);
+    if (GetAncestor(WindowFromPoint(screen), GA_ROOT) == main) return true;
+    RECT r;
+    GetWindowRect(preview, &r);
+    const POINT from{r.left + 60, r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2};
+    settings::DragScreen(from, POINT{from.x, from.y + GetSystemMetrics(SM_CYSCREEN) - r.bottom});
+    Pause(200);
+    return GetAncestor(WindowFromPoint(screen), GA_ROOT) == main;
+}
+
+void ClosePanel(Panel& panel, HWND main) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    CHECK(panel.WaitExit(10000, code));
+}
+
+}  // namespace
+
+E2E_TEST(PreviewShowsTheRunningPlayersTrackAndTheSampleWhenItEnds) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    Pause(1000);
+    CHECK_EQ(player.Queries(), 0L);  // nothing asked at start-up, nor with the preview closed
+
+    const Preview p = OpenPreview(panel, main, false);
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    REQUIRE(p.status != nullptr);
+    CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 2000));
+    Note("status: " + p.Status());
+
+    // The title scrolls: every look is a window onto it, and it moves.
+    std::string last;
+    int moves = 0, looks = 0, offTitle = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 3000) {
+        const std::string line = p.Line(0);
+        ++looks;
+        if (!ScrollsOf(line, kPlayerTitle)) {
+            if (++offTitle == 1) Note("not the player's title: '" + line + "'");
+        }
+        if (!last.empty() && line != last) ++moves;
+        last = line;
+        Pause(50);
+    }
+    CHECK_EQ(offTitle, 0);
+    CHECK(moves >= 9);  // four steps a second
+    Note("the title moved " + std::to_string(moves) + " times in 3 s");
+
+    // Its bit rate shows on the stats line as it scrolls by; the sample's never does.
+    bool bitRate = false, sampleRate = false;
+    WaitFor(
+        [&] {
+            const std::string line = p.Line(1);
+            sampleRate |= line.find("128 kbps") != std::string::npos;
+            return bitRate = line.find("192 kbps") != std::string::npos;
+        },
+        10000, 50);
+    CHECK(bitRate);
+    CHECK(!sampleRate);
+
+    // Another entry, its title in the player's code page with characters the module lacks:
+    // they show as the character table says.
+    static char accented[] = "Caf\xE9 \\ Na\xEFve ~ \x80";
+    player.Answers().titleAddress = player.Address(accented);
+    player.Answers().playlistPosition = 3;
+    CHECK(WaitFor([&] { return p.Line(0) == "Cafe / Naive - ?"; }, 2000, 20));
+    Note("the new entry's title: '" + p.Line(0) + "'");
+
+    // The player ends: the sample track comes back within about a second.
+    const long asked = player.Queries();
+    CHECK(asked > 0);
+    const DWORD ended = GetTickCount();
+    CHECK(player.Quit());
+    CHECK(WaitFor([&] { return p.Shows("Sample track") && ScrollsOf(p.Line(0), kSampleTitle); }, 3000, 20));
+    const DWORD back = GetTickCount() - ended;
+    Note("the sample track came back " + std::to_string(back) + " ms after the player ended");
+    CHECK(back <= 1200);
+
+    // Escape closes the preview; then nothing more is asked of any player.
+    TestPlayer again;
+    BringToFront(p.window);
+    Key(VK_ESCAPE);
+    CHECK(WaitFor([&] { return !IsWindowVisible(p.window); }, 3000));
+    Pause(1500);
+    CHECK_EQ(again.Queries(), 0L);
+    ClosePanel(panel, main);
+}
+
+E2E_TEST(PreviewAndWindowKeepGoingWhileThePlayerSleeps) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    player.Answers().version = 0x5666;  // a version the sample track does not have
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    const Preview p = OpenPreview(panel, main, true);
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    REQUIRE(p.status != nullptr);
+    REQUIRE(WaitFor([&] { return p.Shows("Player's track"); }, 2000));
+    const POINT versionRow = settings::ContentPoint(2, settings::kWinampVersion);
+    CHECK(Uncover(main, p.window, versionRow));
+
+    // Twenty seconds asleep; watched for eight, past the point where the system counts the
+    // player as hung, then the test wakes it.
+    player.Sleep(20000);
+    const DWORD start = GetTickCount();
+    DWORD fellBack = 0, lastChange = start, longestStill = 0, slowestAnswer = 0;
+    std::string last = p.Line(0);
+    bool clicked = false, followed = false;
+    int unanswered = 0;
+    while (GetTickCount() - start < 8000) {
+        const DWORD asked = GetTickCount();
+        std::string text;
+        if (!TextWithin(p.display, 1000, text)) ++unanswered;
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored)) ++unanswered;
+        const DWORD now = GetTickCount();
+        slowestAnswer = std::max(slowestAnswer, now - asked);
+        if (text != last) {
+            longestStill = std::max(longestStill, now - lastChange);
+            lastChange = now;
+            last = text;
+        }
+        if (!fellBack && p.Shows("Sample track")) fellBack = now - start;
+        // Meanwhile the window takes a click, and the preview follows it.
+        if (!clicked && now - start > 3000) {
+            clicked = true;
+            settings::ClickAt(main, versionRow);
+            const DWORD clickedAt = GetTickCount();
+            followed = WaitFor([&] { return p.Line(1) == "WinAMP v2.91    "; }, 1500, 20);
+            Note("the click showed in the preview after " + std::to_string(GetTickCount() - clickedAt) + " ms");
+        }
+        Pause(40);
+    }
+    longestStill = std::max(longestStill, GetTickCount() - lastChange);
+    Note("fell back after " + std::to_string(fellBack) + " ms; longest still " + std::to_string(longestStill) +
+         " ms; slowest answer " + std::to_string(slowestAnswer) + " ms");
+    CHECK(fellBack != 0 && fellBack <= 1200);
+    CHECK_EQ(unanswered, 0);
+    CHECK(slowestAnswer <= 400);
+    CHECK(longestStill <= 800);  // a scroll step is 250 ms
+    CHECK(followed);
+    CHECK_EQ(settings::CheckedRow(main, 2), static_cast<int>(settings::kWinampVersion));
+
+    // Woken, it answers again and its track is back.
+    player.Wake();
+    const DWORD woke = GetTickCount();
+    CHECK(WaitFor([&] { return p.Shows("Player's track") && p.Line(1) == "WinAMP v5.666   "; }, 3000, 20));
+    Note("the player's track came back " + std::to_string(GetTickCount() - woke) + " ms after it woke");
+    CHECK(player.Quit());
+    ClosePanel(panel, main);
+}
