@@ -1,9 +1,9 @@
 // Method: the panel starts with a stored layout whose four lines all scroll (page 1 for 5 s,
 // page 2 for 999 s); the preview is opened with Alt+V, P. CPU is the panel process's user
-// plus kernel time (GetProcessTimes) over a wall-clock span, as a share of one core. Objects
-// are GetGuiResources' GDI and USER counts and the windows of the process, with private
-// bytes beside them, sampled while the preview plays, then after 50 openings and closings
-// and after 100 clicks on "Next Page".
+// plus kernel time over a wall-clock span, as a share of one core, read from its Linux
+// process (Wine answers nothing for another process's times). Objects are the entries of its
+// GDI handle table and its windows, with private bytes beside them, sampled while the
+// preview plays, then after 50 openings and closings and after 100 clicks on "Next Page".
 #include "bench/preview.h"
 
 #include <windows.h>

@@ -134,7 +134,6 @@ void MouseDown(HWND top, int clientX, int clientY);
 void MouseUpAt(HWND top, int clientX, int clientY);
 void Key(WORD vk, bool alt = false);
 void TypeText(const std::string& text);
-void ClickMenu(HWND top, int menuIndex, int itemIndex);
 
 // ---- Message boxes
 
