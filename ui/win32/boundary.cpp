@@ -50,12 +50,16 @@ struct PartFaults {
 }  // namespace
 
 void RegisterSurfaceClass(HINSTANCE instance, const char* name, HICON big, HICON small) {
+    RegisterClassOnce(instance, name, &SurfaceProc, big, small);
+}
+
+void RegisterClassOnce(HINSTANCE instance, const char* name, WNDPROC proc, HICON big, HICON small) {
     WNDCLASSEXA existing{};
     existing.cbSize = sizeof existing;
     if (GetClassInfoExA(instance, name, &existing)) return;
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &SurfaceProc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;

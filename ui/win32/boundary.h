@@ -28,6 +28,8 @@ protected:
 // with a Surface* as the last argument of CreateWindowEx.
 LRESULT CALLBACK SurfaceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 void RegisterSurfaceClass(HINSTANCE instance, const char* name, HICON big = nullptr, HICON small = nullptr);
+// Registers a window class with the arrow cursor once per process; throws when it cannot.
+void RegisterClassOnce(HINSTANCE instance, const char* name, WNDPROC proc, HICON big = nullptr, HICON small = nullptr);
 // Detaches the window from its Surface: messages that still come go to DefWindowProc.
 void ForgetSurface(HWND hwnd);
 

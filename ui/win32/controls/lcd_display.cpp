@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/lcd_picture.h"
+#include "ui/win32/boundary.h"
 
 namespace ui::win32 {
 
@@ -85,22 +86,9 @@ LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void RegisterOnce(HINSTANCE instance) {
-    WNDCLASSEXA existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExA(instance, kLcdDisplayClass, &existing)) return;
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &LcdProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kLcdDisplayClass;
-    if (!RegisterClassExA(&wc)) throw std::runtime_error(std::string("cannot register window class ") + kLcdDisplayClass);
-}
-
 // A child window centred in the slot (container client pixels); its state goes with it.
 HWND CreateLcdWindow(HINSTANCE instance, HWND parent, int id, const RECT& slot, bool visible) {
-    RegisterOnce(instance);
+    RegisterClassOnce(instance, kLcdDisplayClass, &LcdProc);
     RECT params = slot;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     if (visible) style |= WS_VISIBLE;
