@@ -91,15 +91,8 @@ private:
     }
     static DWORD WINAPI Main(void* p) {
         auto* self = static_cast<ScriptedPlayer*>(p);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &ScriptedPlayer::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "Winamp v1.x";
-        RegisterClassA(&wc);
         self->message_ = RegisterWindowMessageA("QUIL_Config");
-        HWND hwnd = CreateWindowExA(0, "Winamp v1.x", "Player", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        HWND hwnd = CreatePlayerWindow(&ScriptedPlayer::Proc, self);
         SetEvent(self->ready_);
         if (self->mode_ == kHung) {
             // No message is taken: a sleeping thread, woken by the test at its end (bounded).
@@ -108,8 +101,7 @@ private:
             MSG msg;
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
         }
-        DestroyWindow(hwnd);
-        UnregisterClassA("Winamp v1.x", wc.hInstance);
+        DestroyPlayerWindow(hwnd);
         return 0;
     }
 

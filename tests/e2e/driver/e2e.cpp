@@ -502,22 +502,31 @@ LRESULT CALLBACK FakePlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-DWORD WINAPI FakePlayer::ThreadMain(void* p) {
-    auto* self = static_cast<FakePlayer*>(p);
+HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption, int size) {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &FakePlayer::Proc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "Winamp v1.x";
     RegisterClassA(&wc);
-    self->message_ = RegisterWindowMessageA("QUIL_Config");
-    HWND hwnd = CreateWindowExA(0, "Winamp v1.x", "Player", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+    HWND hwnd = CreateWindowExA(0, "Winamp v1.x", caption, WS_OVERLAPPED, 0, 0, size, size, nullptr, nullptr,
                                 wc.hInstance, nullptr);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    return hwnd;
+}
+
+void DestroyPlayerWindow(HWND hwnd) {
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    UnregisterClassA("Winamp v1.x", GetModuleHandleA(nullptr));
+}
+
+DWORD WINAPI FakePlayer::ThreadMain(void* p) {
+    auto* self = static_cast<FakePlayer*>(p);
+    self->message_ = RegisterWindowMessageA("QUIL_Config");
+    HWND hwnd = CreatePlayerWindow(&FakePlayer::Proc, self);
     SetEvent(self->ready_);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    DestroyWindow(hwnd);
-    UnregisterClassA("Winamp v1.x", wc.hInstance);
+    DestroyPlayerWindow(hwnd);
     return 0;
 }
 

@@ -163,6 +163,11 @@ bool SaveScreenRectBmp(const RECT& screen, const std::string& path);
 
 // ---- The player's window
 
+// A top-level window of the player's class "Winamp v1.x" on the calling thread, with `self`
+// in its user data for `proc`; the class goes away with the window.
+HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption = "Player", int size = 10);
+void DestroyPlayerWindow(HWND hwnd);
+
 // A window of class "Winamp v1.x" on a thread of its own, counting "QUIL_Config".
 class FakePlayer {
 public:
