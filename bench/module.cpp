@@ -111,6 +111,10 @@ int main() {
             const auto t3 = std::chrono::steady_clock::now();
             bestFull = std::min(bestFull, std::chrono::duration<double, std::micro>(t3 - t2).count() / 200);
         }
+        const uint64_t before = port.Waited();
+        d.Show(frames[0], 1'000'000'000);  // a full rewrite: its waits, at multiplier 1
+        std::printf("  (the controller's waits of a full rewrite of a 20 x 2 frame: %.2f ms)\n",
+                    (port.Waited() - before) / 1000.0);
         report("driver's own time per scrolling frame, waits aside", best, 50, "us");
         report("driver's own time per full rewrite, waits aside", bestFull, 50, "us");
     }

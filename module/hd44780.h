@@ -15,6 +15,9 @@ namespace module {
 
 // The two registers of the port, by their offset from the port's address.
 enum class Register : uint8_t { Data = 0, Control = 2 };
+constexpr uint16_t RegisterAddress(uint16_t portAddress, Register reg) {
+    return static_cast<uint16_t>(portAddress + static_cast<uint8_t>(reg));
+}
 
 // How the module hangs on the control register (see the wiring table in the README).
 // Strobe and Auto Linefeed are inverted by the port's hardware, Init is not.
