@@ -57,8 +57,9 @@ int main() {
         m.ResetCounts();
         const display::Frame f = Frame(top, bottom, 50'000, 20);
         d.Show(f, 0);
-        std::printf("  (%d address sets, %d data writes, %d custom patterns)\n", m.Count().addressSets,
-                    m.Count().dataWrites, f.CustomInUse());
+        std::printf("  (%d address sets, %d other instructions, %d data writes, %d custom patterns)\n",
+                    m.Count().addressSets, m.Count().instructions - m.Count().addressSets, m.Count().dataWrites,
+                    f.CustomInUse());
         report(name, m.Count().Total(), f.CustomInUse() ? 50 + 9 * f.CustomInUse() : 50, "bytes");
     }
 

@@ -223,6 +223,7 @@ TEST(ModuleDriver, WhatAFrameCosts) {
     d.Show(f, 0);
     EXPECT_EQ(2, m.Count().addressSets) << "one per line";
     EXPECT_EQ(40, m.Count().dataWrites);
+    EXPECT_EQ(4, m.Count().instructions) << "entry mode and display on come with every full write";
 
     f.rows[1][7] = 'X';
     m.ResetCounts();
@@ -302,13 +303,18 @@ TEST(ModuleDriver, FullRewriteEveryTenSecondsHealsGlitches) {
     Glitch(port, true, '%');
     Glitch(port, false, 0x40 | 0x09);  // a stray pattern row
     Glitch(port, true, 0x1F);
+    Glitch(port, false, 0x04);  // entry mode: the address runs backwards
+    Glitch(port, false, 0x08);  // display off
     EXPECT_FALSE(Shows(m, f));
+    EXPECT_FALSE(m.Increment());
     m.ResetCounts();
     d.Show(f, 10999);
     EXPECT_EQ(0, m.Count().Total()) << "the same frame within 10 s costs nothing";
     d.Show(f, 11000);
-    EXPECT_EQ(2 + 32 + 9, m.Count().Total()) << "two address sets, the cells, and the pattern with its address";
+    EXPECT_EQ(2 + 2 + 32 + 9, m.Count().Total())
+        << "entry mode, display on, two address sets, the cells, and the pattern with its address";
     EXPECT_TRUE(Shows(m, f));
+    EXPECT_TRUE(m.Increment());
     EXPECT_EQ("", Faults(m));
 }
 
@@ -334,6 +340,13 @@ TEST(ModuleDriver, StopClearsAndSwitchesOff) {
     d.Show(again, 200);
     EXPECT_TRUE(Shows(m, again));
     EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, RegistersOfThePort) {
+    for (uint16_t base : {0x378, 0x278, 0x3BC}) {
+        EXPECT_EQ(base, module::RegisterAddress(base, module::Register::Data));
+        EXPECT_EQ(base + 2, module::RegisterAddress(base, module::Register::Control));
+    }
 }
 
 TEST(ModuleDriver, SendsOnlyCodesTheModuleDefines) {
@@ -419,7 +432,7 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
                     ASSERT_GE(m.LastWritten(static_cast<uint8_t>(module::kLineAddress[row] + i)), port.Now() - 10'600 * kMs)
                         << "step " << step;
             // Never more than a full rewrite: two address sets, the cells, the patterns.
-            ASSERT_LE(addressSets + dataWrites, 2 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
+            ASSERT_LE(m.Count().Total() - before.Total(), 4 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
             if (oneCell && dataWrites < 2 * f.width) {  // not the full rewrite that came due
                 ASSERT_EQ(1, dataWrites) << "step " << step;
                 ASSERT_LE(addressSets, 1) << "step " << step;
