@@ -83,7 +83,6 @@ private:
     uint8_t control_ = module::kControlWrite | module::kControlEnableLow;
     uint8_t data_ = 0;
     int64_t enableRoseAt_ = 0;
-    uint8_t dataAtRise_ = 0;
     int64_t busyUntil_ = 0;
     int resetStep_ = 3;  // 0-2 while a power-on reset sequence is under way, 3 when done
     bool eightBit_ = true, pendingLow_ = false;
