@@ -150,6 +150,16 @@ public:
     Selection Type(int caret, int selEnd, std::string_view chars);
     int Backspace(int caret, int selEnd);
     int Delete(int caret, int selEnd);
+    // Cut and clear: the selected places go blank; at a bare caret nothing changes.
+    int Clear(int caret, int selEnd);
+    // Text another program sets: the characters the places admit, in their order from the
+    // first place, the places left over blank, as if typed into an empty field.
+    void Retype(std::string_view text);
+    // The window's text changed in a way no key or message handler saw: the change is taken
+    // as typed over what it replaced, so the field holds what typing would have left. It is
+    // found from the selection before it when the text fits a replacement of that, else from
+    // the caret after it. Returns the selection to show.
+    Selection Adopt(std::string_view shown, Selection before, int caret);
 
 private:
     EditMask mask_;
