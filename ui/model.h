@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/module.h"
 #include "ui/desc.h"
 
 namespace ui {
@@ -213,16 +214,13 @@ private:
     bool checked_;
 };
 
-// The picture of a two-line character module: which code each cell shows, the dot
-// pattern each cell shows, and the custom patterns the frame brings along. Text is what
-// the module shows in ASCII, the two rows joined by CR LF.
+// The picture of a two-line character module: the dot pattern each cell shows, and its
+// text, what the module shows in ASCII, the two rows joined by CR LF.
+constexpr int kLcdRows = display::kRows;
 using LcdPattern = std::array<uint8_t, 8>;  // eight rows, top first; bit 4 the leftmost dot
 struct LcdFrame {
-    static constexpr int kRows = 2;
     int columns = 16;
-    std::vector<uint8_t> codes = std::vector<uint8_t>(kRows * 16, ' ');  // row after row
-    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kRows * 16);
-    std::array<std::optional<LcdPattern>, 8> custom{};
+    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kLcdRows * 16);  // row after row
     std::string text = std::string(16, ' ') + "\r\n" + std::string(16, ' ');
 
     bool operator==(const LcdFrame&) const = default;
@@ -257,14 +255,12 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style);
     void ShowException(const std::exception& e);
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
 private:
     friend class Form;
     Host& host_;
     std::string title_;
     Form* mainForm_ = nullptr;
-    bool terminated_ = false;
 };
 
 class Host {
@@ -312,7 +308,6 @@ public:
     BorderStyle Border() const { return border_; }
     void SetBorder(BorderStyle b);
     bool Visible() const { return visible_; }
-    bool InModal() const { return inModal_; }
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }
