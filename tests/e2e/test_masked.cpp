@@ -218,9 +218,7 @@ E2E_TEST(EveryWayIntoADelayStoresWhatTheFieldShows) {
                                   w.way == Way::SentCut;
                 if (cuts) CHECK_EQ(ClipboardText(), overAll ? std::string("10 ") : marker);
 
-                BringToFront(main);
-                ClickAt(main, kSave);
-                const Box box = WaitBox(panel.Pid());
+                const Box box = SaveWithMouse(main, panel.Pid());
                 REQUIRE(box.hwnd != nullptr);
                 const auto seconds = DelaySeconds(shown);
                 if (seconds) {
@@ -230,8 +228,6 @@ E2E_TEST(EveryWayIntoADelayStoresWhatTheFieldShows) {
                     CHECK(box.caption != "Update complete!");
                     CHECK(!box.text.empty());
                 }
-                DismissBox(box);
-                CHECK(BoxGone(panel.Pid()));
                 CHECK_EQ(LoadStored().pages[0].delayMs, stored);
             }
         }
@@ -283,13 +279,9 @@ E2E_TEST(EveryWayIntoThePortAddressStoresWhatTheFieldShows) {
             CHECK(PortDialogGone(panel.Pid()));
         }
         CHECK(WaitFor([&] { return IsWindowEnabled(main) != 0; }, 2000));
-        BringToFront(main);
-        ClickAt(main, kSave);
-        const Box box = WaitBox(panel.Pid());
+        const Box box = SaveWithMouse(main, panel.Pid());
         REQUIRE(box.hwnd != nullptr);
         CHECK_EQ(box.caption, std::string("Update complete!"));
-        DismissBox(box);
-        CHECK(BoxGone(panel.Pid()));
         CHECK_EQ(LoadStored().port, stored);
     }
     panel.Kill();
@@ -320,12 +312,7 @@ E2E_TEST(TypingAndPastingOverASelectedDelayLeavesNoOldDigit) {
     ReplaceField(main, kPage1Delay, "6-0");
     CHECK_EQ(Text(At(main, kPage1Delay)), std::string("60 "));
 
-    BringToFront(main);
-    ClickAt(main, kSave);
-    const Box box = WaitBox(panel.Pid());
-    CHECK(box.hwnd != nullptr);
-    DismissBox(box);
-    CHECK(BoxGone(panel.Pid()));
+    CHECK(SaveWithMouse(main, panel.Pid()).hwnd != nullptr);
     const Stored s = LoadStored();
     CHECK_EQ(s.pages[0].delayMs, 60000u);
     CHECK_EQ(s.pages[1].delayMs, 4000u);
@@ -363,12 +350,7 @@ E2E_TEST(TypingAndPastingOverTheOfferedPortAddressLeavesNoOldDigit) {
         ClickAt(dlg, kDialogOk);
         CHECK(PortDialogGone(panel.Pid()));
         CHECK(WaitFor([&] { return IsWindowEnabled(main) != 0; }, 2000));
-        BringToFront(main);
-        ClickAt(main, kSave);
-        const Box box = WaitBox(panel.Pid());
-        CHECK(box.hwnd != nullptr);
-        DismissBox(box);
-        CHECK(BoxGone(panel.Pid()));
+        CHECK(SaveWithMouse(main, panel.Pid()).hwnd != nullptr);
         CHECK_EQ(LoadStored().port, c.stored);
         panel.Kill();
     }
