@@ -21,7 +21,6 @@ constexpr int kCustomCells = 8;  // codes 0-7: patterns the frame brings along
 struct Glyph {
     std::array<uint8_t, kGlyphRows> rows{};
 
-    bool Dot(int row, int column) const { return (rows[row] >> (kGlyphColumns - 1 - column)) & 1; }
     bool operator==(const Glyph&) const = default;
 };
 

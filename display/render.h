@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "display/charset.h"
+#include "display/module.h"
 #include "display/track.h"
 
 namespace display {
 
-constexpr int kRows = 2;
 constexpr int kMinWidth = 8;
 constexpr int kMaxWidth = 40;   // widths outside kMinWidth..kMaxWidth are clamped
 constexpr int kScrollStepMs = 250;  // one character per step

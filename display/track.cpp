@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display/render.h"
+#include "layout/record.h"
 
 namespace display {
 namespace {
@@ -108,34 +109,34 @@ std::string ContentText(int32_t contentCode, const TrackInfo& t, TimeOfDay time,
     width = std::clamp(width, kMinWidth, kMaxWidth);
     std::string text;
     switch (contentCode) {
-        case 10:
+        case layout::kPlayStatusCode:
             text = t.playState == kPlaying || t.playState == kPaused
                        ? Spread(StateWord(t.playState), MinutesSeconds(t.positionMs), width)
                        : StateWord(t.playState);
             break;
-        case 11: return ProgressCells(t.positionMs, t.lengthMs, width);
-        case 12: {
+        case layout::kProgressBarCode: return ProgressCells(t.positionMs, t.lengthMs, width);
+        case layout::kSystemTimeCode: {
             char clock[16];
             std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", Wrap(time.hour, 24), Wrap(time.minute, 60),
                           Wrap(time.second, 60));
             text = Spread("Time", clock, width);
             break;
         }
-        case 13: text = t.playerVersion.empty() ? "WinAMP" : "WinAMP v" + t.playerVersion; break;
-        case 14: text = "QUIL v" + std::string(programVersion); break;
-        case 15:
+        case layout::kWinampVersionCode: text = t.playerVersion.empty() ? "WinAMP" : "WinAMP v" + t.playerVersion; break;
+        case layout::kQuilVersionCode: text = "QUIL v" + std::string(programVersion); break;
+        case layout::kWinampStatsCode:
             text = t.playlistLength > 0 ? "Track " + std::to_string(t.playlistPosition) + " of " +
                                               std::to_string(t.playlistLength) + " - " + StateWord(t.playState)
                                         : "Playlist empty - " + StateWord(t.playState);
             break;
-        case 16: text = t.title; break;
-        case 17:
+        case layout::kSongTitleCode: text = t.title; break;
+        case layout::kSongStatsCode:
             text = std::to_string(t.bitRateKbps) + " kbps  " + std::to_string(t.sampleRateKHz) + " kHz  " +
                    ChannelsText(t.channels);
             break;
-        case 18: text = t.fileName; break;
-        case 19: text = t.url.empty() ? "No URL" : t.url; break;
-        case 20: text = EqualiserText(t); break;
+        case layout::kSongFilenameCode: text = t.fileName; break;
+        case layout::kCurrentUrlCode: text = t.url.empty() ? "No URL" : t.url; break;
+        case layout::kEqInfoCode: text = EqualiserText(t); break;
         default: break;
     }
     return ModuleText(text);

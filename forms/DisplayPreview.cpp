@@ -16,17 +16,11 @@ namespace forms {
 ui::LcdFrame ToLcdFrame(const display::Frame& frame) {
     ui::LcdFrame out;
     out.columns = frame.width;
-    out.codes.clear();
     out.cells.clear();
     for (const auto& row : frame.rows) {
         if (static_cast<int>(row.size()) != frame.width) throw std::logic_error("a frame row is not as wide as the frame");
-        for (uint8_t code : row) {
-            out.codes.push_back(code);
-            out.cells.push_back(frame.CellGlyph(code).rows);
-        }
+        for (uint8_t code : row) out.cells.push_back(frame.CellGlyph(code).rows);
     }
-    for (std::size_t i = 0; i < frame.custom.size(); ++i)
-        if (frame.custom[i]) out.custom[i] = frame.custom[i]->rows;
     out.text = frame.Text();
     return out;
 }

@@ -36,7 +36,6 @@ public:
     void Open();
     // The source changed: the preview catches up at once, from the message loop.
     void SourceChanged();
-    int DisplayWidth() const { return width_; }
     const display::Playback& Playing() const { return *playback_; }
 
     ui::LcdDisplay& Display = Get<ui::LcdDisplay>("Display");

@@ -37,6 +37,22 @@ static_assert(offsetof(RecordHeader, pages) == 4, "block address follows the pag
 
 enum ScrollCode : int32_t { kScrollNone = 0, kScrollLeft = 1, kScrollRight = 2 };
 
+// What a line shows, as the record stores it.
+enum ContentCode : int32_t {
+    kEmptyCode = 0,
+    kPlayStatusCode = 10,
+    kProgressBarCode = 11,
+    kSystemTimeCode = 12,
+    kWinampVersionCode = 13,
+    kQuilVersionCode = 14,
+    kWinampStatsCode = 15,
+    kSongTitleCode = 16,
+    kSongStatsCode = 17,
+    kSongFilenameCode = 18,
+    kCurrentUrlCode = 19,
+    kEqInfoCode = 20,
+};
+
 enum class RowKind { Scrolling, Fixed };
 
 struct ContentRow {
@@ -49,22 +65,21 @@ struct ContentRow {
 // The twelve content rows in the window's order, top to bottom. Every other list of
 // rows in the program derives from this one.
 inline constexpr std::array<ContentRow, 12> kContentRows{{
-    {"WinAMP Stats", "WampStatsButton", 15, RowKind::Scrolling},
-    {"Song Title", "SongButton", 16, RowKind::Scrolling},
-    {"Song Stats", "StatsButton", 17, RowKind::Scrolling},
-    {"Song Filename", "FilenameButton", 18, RowKind::Scrolling},
-    {"Current URL", "URLButton", 19, RowKind::Scrolling},
-    {"EQ Info", "EQButton", 20, RowKind::Scrolling},
-    {"Play Status", "PlayButton", 10, RowKind::Fixed},
-    {"Progress Bar", "ProgressButton", 11, RowKind::Fixed},
-    {"System Time", "TimeButton", 12, RowKind::Fixed},
-    {"WinAMP Version", "WampVButton", 13, RowKind::Fixed},
-    {"QUIL Version", "QuilVButton", 14, RowKind::Fixed},
-    {"Empty Line", "EmptyButton", 0, RowKind::Fixed},
+    {"WinAMP Stats", "WampStatsButton", kWinampStatsCode, RowKind::Scrolling},
+    {"Song Title", "SongButton", kSongTitleCode, RowKind::Scrolling},
+    {"Song Stats", "StatsButton", kSongStatsCode, RowKind::Scrolling},
+    {"Song Filename", "FilenameButton", kSongFilenameCode, RowKind::Scrolling},
+    {"Current URL", "URLButton", kCurrentUrlCode, RowKind::Scrolling},
+    {"EQ Info", "EQButton", kEqInfoCode, RowKind::Scrolling},
+    {"Play Status", "PlayButton", kPlayStatusCode, RowKind::Fixed},
+    {"Progress Bar", "ProgressButton", kProgressBarCode, RowKind::Fixed},
+    {"System Time", "TimeButton", kSystemTimeCode, RowKind::Fixed},
+    {"WinAMP Version", "WampVButton", kWinampVersionCode, RowKind::Fixed},
+    {"QUIL Version", "QuilVButton", kQuilVersionCode, RowKind::Fixed},
+    {"Empty Line", "EmptyButton", kEmptyCode, RowKind::Fixed},
 }};
 
 constexpr int kLineCount = 4;
-constexpr int32_t kEmptyCode = 0;
 
 constexpr uint32_t kPortLpt1 = 888;  // 0x378
 constexpr uint32_t kPortLpt2 = 632;  // 0x278

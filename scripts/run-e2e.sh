@@ -21,6 +21,10 @@ if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
   echo "== plugin library"
   timeout 300 wine "$bin/plugin_test.exe" || status=1
 fi
+if [ -f "$bin/binding_test.exe" ] && { [ $# -eq 0 ] || [[ " $* " == *" Binding "* ]]; }; then
+  echo "== toolkit binding"
+  timeout 120 wine "$bin/binding_test.exe" || status=1
+fi
 if [ -f "$bin/player_query_test.exe" ] && [ $# -eq 0 ]; then
   echo "== player queries"
   timeout 120 wine "$bin/player_query_test.exe" || status=1

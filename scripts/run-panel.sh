@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows program and opens the panel under Wine. Without a display it runs on a
 # virtual one, leaves screenshots in build/screenshots (panel.png, and preview.png with the
-# display preview open beside the panel) and closes the panel again.
+# display preview open beside the panel) and closes the panel again. It does its own set-up,
+# so it runs first on a fresh machine as well as after scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 scripts/build.sh win32 >/dev/null
 bin="$PWD/build/win32/bin"
 work="$PWD/build/run"

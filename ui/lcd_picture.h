@@ -17,7 +17,6 @@ namespace ui {
 
 constexpr int kLcdCellDots = 5;   // columns of a cell
 constexpr int kLcdCellRows = 8;   // rows of a cell
-constexpr int kLcdRows = 2;
 
 // The colours of the page pictures: yellow-green glass, unlit dots a shade darker (about
 // 6%), dark lit dots, a near-black bezel with a lighter rim.

@@ -177,6 +177,53 @@ int MaskEdit::Delete(int caret, int selEnd) {
     return from;
 }
 
+int MaskEdit::Clear(int caret, int selEnd) {
+    const int from = std::clamp(std::min(caret, selEnd), 0, mask_.Places());
+    const int to = std::clamp(std::max(caret, selEnd), 0, mask_.Places());
+    return from == to ? from : Delete(from, to);
+}
+
+void MaskEdit::Retype(std::string_view text) {
+    std::string next(static_cast<std::size_t>(mask_.Places()), ' ');
+    int at = 0;
+    for (char c : text)
+        if (at < mask_.Places() && mask_.Admits(at, c)) next[static_cast<std::size_t>(at++)] = c;
+    if (next == text_) return;
+    text_ = std::move(next);
+    Changed(Prop::Text);
+}
+
+MaskEdit::Selection MaskEdit::Adopt(std::string_view shown, Selection before, int caret) {
+    const std::string_view old = text_;
+    const int n = static_cast<int>(shown.size()), o = static_cast<int>(old.size());
+    const auto at = [](std::string_view s, int from, int count = -1) {
+        return s.substr(static_cast<std::size_t>(from), count < 0 ? std::string_view::npos : static_cast<std::size_t>(count));
+    };
+    const int a = std::clamp(std::min(before.start, before.end), 0, o);
+    const int b = std::clamp(std::max(before.start, before.end), 0, o);
+    int head = 0, tail = 0;
+    if (n >= a + (o - b) && at(shown, 0, a) == at(old, 0, a) && at(shown, n - (o - b)) == at(old, b)) {
+        head = a;  // the selection was replaced
+        tail = o - b;
+    } else {
+        // What follows the caret is what stayed of the old end; when it is not, the longest
+        // common end is.
+        caret = std::clamp(caret, 0, n);
+        tail = n - caret;
+        if (tail > o || at(shown, caret) != at(old, o - tail)) {
+            tail = 0;
+            while (tail < std::min(n, o) && shown[static_cast<std::size_t>(n - 1 - tail)] == old[static_cast<std::size_t>(o - 1 - tail)])
+                ++tail;
+        }
+        while (head < std::min(n, o) - tail && shown[static_cast<std::size_t>(head)] == old[static_cast<std::size_t>(head)])
+            ++head;
+    }
+    const std::string_view inserted = at(shown, head, n - tail - head);
+    if (!inserted.empty()) return Type(head, o - tail, inserted);
+    const int place = Clear(head, o - tail);
+    return {place, place};
+}
+
 // ---- ComboBox
 
 ComboBox::ComboBox(Form& form, const ControlDesc& desc, Control* parent)
@@ -217,8 +264,8 @@ void MenuItem::SetChecked(bool value) {
 }
 
 void LcdDisplay::SetFrame(LcdFrame frame) {
-    const auto cells = static_cast<std::size_t>(LcdFrame::kRows * frame.columns);
-    if (frame.columns < 1 || frame.codes.size() != cells || frame.cells.size() != cells)
+    const auto cells = static_cast<std::size_t>(kLcdRows * frame.columns);
+    if (frame.columns < 1 || frame.cells.size() != cells)
         throw std::logic_error("display frame does not fill its rows");
     if (frame == frame_) return;
     frame_ = std::move(frame);
@@ -241,7 +288,6 @@ void Application::ShowException(const std::exception& e) {
 }
 
 void Application::Terminate() {
-    terminated_ = true;
     host_.Terminate();
 }
 

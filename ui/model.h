@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/module.h"
 #include "ui/desc.h"
 
 namespace ui {
@@ -150,6 +151,16 @@ public:
     Selection Type(int caret, int selEnd, std::string_view chars);
     int Backspace(int caret, int selEnd);
     int Delete(int caret, int selEnd);
+    // Cut and clear: the selected places go blank; at a bare caret nothing changes.
+    int Clear(int caret, int selEnd);
+    // Text another program sets: the characters the places admit, in their order from the
+    // first place, the places left over blank, as if typed into an empty field.
+    void Retype(std::string_view text);
+    // The window's text changed in a way no key or message handler saw: the change is taken
+    // as typed over what it replaced, so the field holds what typing would have left. It is
+    // found from the selection before it when the text fits a replacement of that, else from
+    // the caret after it. Returns the selection to show.
+    Selection Adopt(std::string_view shown, Selection before, int caret);
 
 private:
     EditMask mask_;
@@ -203,16 +214,13 @@ private:
     bool checked_;
 };
 
-// The picture of a two-line character module: which code each cell shows, the dot
-// pattern each cell shows, and the custom patterns the frame brings along. Text is what
-// the module shows in ASCII, the two rows joined by CR LF.
+// The picture of a two-line character module: the dot pattern each cell shows, and its
+// text, what the module shows in ASCII, the two rows joined by CR LF.
+constexpr int kLcdRows = display::kRows;
 using LcdPattern = std::array<uint8_t, 8>;  // eight rows, top first; bit 4 the leftmost dot
 struct LcdFrame {
-    static constexpr int kRows = 2;
     int columns = 16;
-    std::vector<uint8_t> codes = std::vector<uint8_t>(kRows * 16, ' ');  // row after row
-    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kRows * 16);
-    std::array<std::optional<LcdPattern>, 8> custom{};
+    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kLcdRows * 16);  // row after row
     std::string text = std::string(16, ' ') + "\r\n" + std::string(16, ' ');
 
     bool operator==(const LcdFrame&) const = default;
@@ -247,14 +255,12 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style);
     void ShowException(const std::exception& e);
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
 private:
     friend class Form;
     Host& host_;
     std::string title_;
     Form* mainForm_ = nullptr;
-    bool terminated_ = false;
 };
 
 class Host {
@@ -302,7 +308,6 @@ public:
     BorderStyle Border() const { return border_; }
     void SetBorder(BorderStyle b);
     bool Visible() const { return visible_; }
-    bool InModal() const { return inModal_; }
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }

@@ -17,6 +17,7 @@
 #include "layout/record.h"
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/support/check_lines.h"
 #include "tests/support/raw_store.h"
 
 namespace {
@@ -25,14 +26,7 @@ using layout::PageEntry;
 using layout::RecordHeader;
 namespace store = quil_store;
 
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const std::string& what) {
-    (ok ? g_passed : g_failed)++;
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-    std::fflush(stdout);
-}
+using testing_support::Check;
 #define CHECK(cond, what)                                          \
     do {                                                           \
         const bool ok_ = (cond);                                   \
@@ -383,6 +377,5 @@ int main() {
     else
         DeleteValue();
 
-    std::printf("%d passed, %d failed\n", g_passed, g_failed);
-    return g_failed == 0 ? 0 : 1;
+    return testing_support::Summary();
 }

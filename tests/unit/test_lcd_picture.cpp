@@ -12,7 +12,6 @@ namespace {
 ui::LcdFrame RandomFrame(std::mt19937& rng, int columns) {
     ui::LcdFrame f;
     f.columns = columns;
-    f.codes.assign(static_cast<std::size_t>(2 * columns), ' ');
     f.cells.resize(static_cast<std::size_t>(2 * columns));
     for (auto& cell : f.cells)
         for (auto& row : cell) row = static_cast<uint8_t>(rng() & 0x1F);

@@ -298,17 +298,20 @@ TEST_F(PreviewWindow, PictureCellsCarryTheirPatterns) {
     Open();
     Play(25000);  // page 1 again, some way into the track: a partial progress cell
     const ui::LcdFrame& f = P().Display.Frame();
-    ASSERT_EQ(f.codes.size(), 32u);
     ASSERT_EQ(f.cells.size(), 32u);
     const display::Frame& frame = P().Playing().CurrentFrame();
     EXPECT_EQ(f.text, frame.Text());
     bool custom = false;
-    for (std::size_t i = 0; i < f.codes.size(); ++i) {
-        EXPECT_EQ(f.cells[i], frame.CellGlyph(f.codes[i]).rows) << "cell " << i;
-        if (f.codes[i] < 8) {
-            custom = true;
-            ASSERT_TRUE(f.custom[f.codes[i]].has_value());
-            EXPECT_EQ(*f.custom[f.codes[i]], f.cells[i]);
+    for (int row = 0; row < display::kRows; ++row) {
+        for (int column = 0; column < 16; ++column) {
+            const uint8_t code = frame.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const auto& cell = f.cells[static_cast<std::size_t>(row * 16 + column)];
+            EXPECT_EQ(cell, frame.CellGlyph(code).rows) << "cell " << row << "," << column;
+            if (code < display::kCustomCells) {
+                custom = true;
+                ASSERT_TRUE(frame.custom[code].has_value());
+                EXPECT_EQ(cell, frame.custom[code]->rows);
+            }
         }
     }
     EXPECT_TRUE(custom) << "the progress bar uses a custom cell: " << f.text;

@@ -1,6 +1,8 @@
 // The control rules the window logic is written against, on a small form of its own.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/unit/fakes.h"
 #include "ui/model.h"
 
@@ -238,6 +240,84 @@ INSTANTIATE_TEST_SUITE_P(
         OverSelection{"Port", "02BC", 0, 4, "-.!", "02BC", {0, 4}},
         // more characters than places: the rest is dropped, the caret ends at the last place
         OverSelection{"Delay", "10", 0, 3, "12345", "123", {3, 3}}, OverSelection{"Delay", "10", 2, 2, "-4", "104", {3, 3}}));
+
+// Text another program sets keeps the characters the places admit, in order, as typing
+// them into an empty field would; the rest of the field is blank.
+TEST_F(Fixture, TextFromOutsideIsTypedIntoAnEmptyField) {
+    const MaskCase cases[] = {
+        {"Delay", "-5", "5  "},   {"Delay", "1e3", "13 "}, {"Delay", "7 5", "7 5"}, {"Delay", "\t9", "9  "},
+        {"Delay", "4x2", "42 "},  {"Delay", "", "   "},    {"Delay", "-+", "   "},   {"Delay", "12345", "123"},
+        {"Port", "-5", "5   "},   {"Port", "3 C", "3 C "}, {"Port", "0x3B", "0x3B"}, {"Port", "\xE9" "3BC", "3BC "},
+    };
+    for (const auto& c : cases) {
+        auto& edit = form.Get<MaskEdit>(c.control);
+        edit.SetText(c.control == std::string("Delay") ? "999" : "FFFF");
+        edit.Retype(c.set);
+        EXPECT_EQ(edit.Text(), c.reads) << c.control << " \"" << Shown(c.set) << '"';
+    }
+}
+
+TEST_F(Fixture, CutAndClearBlankOnlyASelection) {
+    auto& delay = form.Get<MaskEdit>("Delay");
+    delay.SetText("123");
+    EXPECT_EQ(delay.Clear(2, 2), 2);
+    EXPECT_EQ(delay.Text(), "123") << "a bare caret clears nothing";
+    EXPECT_EQ(delay.Clear(2, 0), 0);
+    EXPECT_EQ(delay.Text(), "  3");
+}
+
+// A random driver over what the system's edit does on its own: it replaces the selection
+// with some text (a paste it does not report), or takes one character before or after a
+// bare caret. Taking the window's new text in ends exactly where the handled way would.
+TEST_F(Fixture, AChangeTheHandlersMissEndsAsTheHandledOne) {
+    std::mt19937 rng(18);
+    const std::string alphabet = "0123456789 -xe\t\xE9" "AbZ";
+    const auto pick = [&](int below) { return static_cast<int>(rng() % static_cast<unsigned>(below)); };
+    for (int round = 0; round < 4000; ++round) {
+        auto& edit = form.Get<MaskEdit>(round % 2 ? "Delay" : "Port");
+        const int places = edit.Mask().Places();
+        std::string before;
+        for (int i = 0; i < places; ++i) before += alphabet[static_cast<std::size_t>(pick(12))];
+        edit.SetText(before);
+        const std::string old = edit.Text();
+        int a = pick(places + 1), b = pick(places + 1);
+        if (round % 3 == 0) b = a;
+        std::string shown;
+        int caret = 0;
+        MaskEdit::Selection handled{};
+        const int kind = a == b ? pick(3) : 0;
+        std::string typed;
+        if (kind == 0) {  // the selection replaced by typed text
+            for (int k = pick(6); k > 0; --k) typed += alphabet[static_cast<std::size_t>(pick(static_cast<int>(alphabet.size())))];
+            const int lo = std::min(a, b), hi = std::max(a, b);
+            shown = old.substr(0, lo) + typed + old.substr(hi);
+            caret = lo + static_cast<int>(typed.size());
+            handled = typed.empty() ? MaskEdit::Selection{edit.Clear(a, b), 0} : edit.Type(a, b, typed);
+            if (typed.empty()) handled.end = handled.start;
+        } else if (kind == 1 && a > 0) {  // Backspace
+            shown = old.substr(0, a - 1) + old.substr(a);
+            caret = a - 1;
+            handled.start = handled.end = edit.Backspace(a, a);
+        } else if (a < places) {  // Delete
+            shown = old.substr(0, a) + old.substr(a + 1);
+            caret = a;
+            handled.start = handled.end = edit.Delete(a, a);
+        } else {
+            continue;
+        }
+        const std::string want = edit.Text();
+        edit.SetText(old);
+        const auto got = edit.Adopt(shown, {a, b}, caret);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " \"" << Shown(old.c_str()) << "\" [" << a << "," << b
+                                          << ") kind " << kind << " typed \"" << Shown(typed.c_str()) << "\" shown \""
+                                          << Shown(shown.c_str()) << '"');
+        ASSERT_EQ(edit.Text(), want);
+        const auto ordered = [](MaskEdit::Selection s) {
+            return MaskEdit::Selection{std::min(s.start, s.end), std::max(s.start, s.end)};
+        };
+        ASSERT_EQ(ordered(got), ordered(handled));
+    }
+}
 TEST_F(Fixture, PictureCopyAndClear) {
     auto& logo = form.Get<Image>("Logo");
     logo.SetPicture(form.Get<Image>("Over").Picture());

@@ -81,9 +81,11 @@ void FormWindow::CreateFormWindow(HMENU menu) {
     const HINSTANCE inst = Instance();
     HICON big = nullptr, small = nullptr;
     if (d.icon) {
+        // Both shared: the system keeps one copy for the module and frees it with the module,
+        // however often a window of the class is made.
         big = LoadIconA(inst, d.icon);
-        small = static_cast<HICON>(
-            LoadImageA(inst, d.icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        small = static_cast<HICON>(LoadImageA(inst, d.icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     }
     RegisterSurfaceClass(inst, d.className, big, small);
     HWND owner = nullptr;

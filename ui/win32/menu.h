@@ -26,8 +26,11 @@ public:
     HMENU Bar() const { return bar_; }
     // True when a WM_COMMAND with this ID and no control window comes from one of our items.
     bool IsItem(int id) const { return items_.count(id) != 0; }
+    // Shows the item's caption, enabled state and check mark in the window's menu bar.
+    static void Update(HWND window, const MenuItem& item, int id);
 
 private:
+    static UINT ItemState(const MenuItem& item);
     HMENU bar_ = nullptr;
     std::unordered_set<int> items_;
 };

@@ -199,6 +199,17 @@ void DragScreen(POINT from, POINT to) {
     Sleep(100);
 }
 
+Box SaveWithMouse(HWND main, DWORD pid) {
+    BringToFront(main);
+    ClickAt(main, kSave);
+    const Box box = WaitBox(pid);
+    if (box.hwnd) {
+        DismissBox(box);
+        CHECK(BoxGone(pid));
+    }
+    return box;
+}
+
 HWND WaitPortDialog(DWORD pid, DWORD timeoutMs) { return WaitTopWindow(pid, "TCustomPortDialog", timeoutMs); }
 
 bool PortDialogGone(DWORD pid, DWORD timeoutMs) {

@@ -74,6 +74,9 @@ bool PickPortWithKeys(HWND main, int index, bool altDown);
 // Drags with the left button from one screen point to another, in a few steps.
 void DragScreen(POINT from, POINT to);
 HWND WaitPortDialog(DWORD pid, DWORD timeoutMs = 5000);
+// Clicks Save Config, reads the box it brings and closes it with its OK button; the box has
+// no window when none came.
+Box SaveWithMouse(HWND main, DWORD pid);
 bool PortDialogGone(DWORD pid, DWORD timeoutMs = 5000);
 
 // The store's raw value, nullopt when there is none.

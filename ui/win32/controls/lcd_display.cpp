@@ -11,6 +11,7 @@
 
 #include "ui/lcd_picture.h"
 #include "ui/win32/boundary.h"
+#include "ui/win32/gdi.h"
 
 namespace ui::win32 {
 
@@ -29,14 +30,13 @@ struct LcdState {
 LcdState* StateOf(HWND hwnd) { return reinterpret_cast<LcdState*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 void Paint(HWND hwnd, LcdState& s) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (dc && !s.picture.Empty()) {
+    const PaintScope paint(hwnd);
+    if (HDC dc = paint.Dc(); dc && !s.picture.Empty()) {
         // Only the band of rows that holds the update rectangle goes out, as a picture of
         // its own; the update region clips it to the changed cells.
         const int w = s.picture.Width();
-        const int top = std::clamp(static_cast<int>(ps.rcPaint.top), 0, s.picture.Height());
-        const int bottom = std::clamp(static_cast<int>(ps.rcPaint.bottom), top, s.picture.Height());
+        const int top = std::clamp(static_cast<int>(paint.Update().top), 0, s.picture.Height());
+        const int bottom = std::clamp(static_cast<int>(paint.Update().bottom), top, s.picture.Height());
         if (bottom > top) {
             BITMAPINFO band = s.info;
             band.bmiHeader.biHeight = -(bottom - top);
@@ -45,7 +45,6 @@ void Paint(HWND hwnd, LcdState& s) {
                               &band, DIB_RGB_COLORS);
         }
     }
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {

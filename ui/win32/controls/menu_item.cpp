@@ -2,6 +2,8 @@
 // into the form's menu bar under their IDs, and a command from it comes to the item's part.
 #include "ui/win32/controls/part.h"
 
+#include "ui/win32/menu.h"
+
 namespace ui::win32 {
 
 namespace {
@@ -10,12 +12,11 @@ class MenuItemPart : public ControlPart {
 public:
     using ControlPart::ControlPart;
     void Notify(int) override { site_.Model().UserClick(control_); }
-    // The check mark: the item is found in the form's menu bar by its command ID.
+    // The item has no window: its caption, enabled state and check mark are found in the
+    // form's menu bar by its command ID. A menu item cannot be hidden.
     void Mirror(Prop prop) override {
-        if (prop != Prop::Checked) return ControlPart::Mirror(prop);
-        const bool checked = static_cast<MenuItem&>(control_).Checked();
-        CheckMenuItem(GetMenu(site_.FormHwnd()), static_cast<UINT>(site_.IdOf(control_)),
-                      MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+        if (prop == Prop::Checked || prop == Prop::Enabled || prop == Prop::Caption)
+            MenuBar::Update(site_.FormHwnd(), static_cast<MenuItem&>(control_), site_.IdOf(control_));
     }
 };
 
