@@ -918,12 +918,85 @@ def unrle8(data, w, h):
 
 def bmp8(idx, w, h, pal):
     """8 bits a pixel, stored as BI_RLE8: the flat areas make most of every picture, and the
-    system decodes it to the same pixels when the picture is loaded."""
+    system decodes it to the same pixels when the picture is loaded. The palette holds only
+    the colours the picture uses."""
+    used = sorted(set(idx))
+    local = {i: n for n, i in enumerate(used)}
+    idx = [local[i] for i in idx]
+    pal = [pal[i] for i in used]
     pixels = rle8(idx, w, h)
     assert unrle8(pixels, w, h) == list(idx)
     head = info_header(w, h, 8, len(pixels), BI_RLE8, len(pal)) + palette_bytes(pal)[:4 * len(pal)]
     off = 14 + len(head)
     return b"BM" + struct.pack("<IHHI", off + len(pixels), 0, 0, off) + head + pixels
+
+
+def pack(data):
+    """The packed form the panel unpacks at run time (ui/unpack.h): a byte c below 0x80 and
+    c + 1 bytes as they are, or a byte 0x80 + n - 3 and a distance of two bytes (low first),
+    repeating n bytes (3 to 130) from that far back. Greedy, the longest of the last 64
+    places where the next three bytes were seen."""
+    n, out, lit, seen, i = len(data), bytearray(), bytearray(), {}, 0
+    longest, farthest = 0x7F + 3, 0xFFFF
+
+    def literals():
+        for k in range(0, len(lit), 0x80):
+            chunk = lit[k:k + 0x80]
+            out.append(len(chunk) - 1)
+            out.extend(chunk)
+        lit.clear()
+
+    while i < n:
+        best, distance = 0, 0
+        for j in reversed(seen.get(data[i:i + 3], [])[-64:]):
+            if i - j > farthest:
+                break
+            length = 0
+            while length < longest and i + length < n and data[j + length] == data[i + length]:
+                length += 1
+            if length > best:
+                best, distance = length, i - j
+        step = best if best >= 3 else 1
+        for k in range(i, min(i + step, n - 2)):
+            seen.setdefault(data[k:k + 3], []).append(k)
+        if best >= 3:
+            literals()
+            out.append(0x80 | (best - 3))
+            out += struct.pack("<H", distance)
+        else:
+            lit.append(data[i])
+        i += step
+    literals()
+    return bytes(out)
+
+
+def unpack(data):
+    """The decoder the packer is checked against."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        c = data[i]
+        i += 1
+        if c < 0x80:
+            out += data[i:i + c + 1]
+            i += c + 1
+        else:
+            distance = data[i] | data[i + 1] << 8
+            i += 2
+            for _ in range((c & 0x7F) + 3):
+                out.append(out[-distance])
+    return bytes(out)
+
+
+def picture(bmp):
+    """The panel's resource for an 8-bit bitmap file: its BITMAPINFOHEADER (uncompressed
+    rows from the bottom, each padded to four bytes) and palette, then the rows packed."""
+    w, h = struct.unpack_from("<ii", bmp, 18)
+    colours = struct.unpack_from("<I", bmp, 46)[0]
+    off = struct.unpack_from("<I", bmp, 10)[0]
+    rows = rows_8(unrle8(bmp[off:], w, h), w, h)
+    packed = pack(rows)
+    assert unpack(packed) == rows
+    return info_header(w, h, 8, len(rows), BI_RGB, colours) + bmp[54:off] + packed
 
 
 def bmp_exact(cv):
@@ -1022,6 +1095,10 @@ def main():
         "quil.ico": ico(icons, q),
         "splash_address.txt": address.encode("ascii"),
     }
+    # The panel stores its pictures packed; the bitmap files stay, for viewing and for the
+    # benchmark's plain program, which loads them as any program would.
+    for name in [n for n in files if n.endswith(".bmp")]:
+        files[name[:-4] + ".pic"] = picture(files[name])
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
