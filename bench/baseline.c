@@ -84,6 +84,16 @@ static void DrawPictures(HDC dc, Picture* pictures, int count) {
     DeleteDC(src);
 }
 
+// A window's WM_PAINT: its pictures, between two time marks.
+static void PaintPictures(HWND hwnd, Picture* pictures, int count, const char* begin, const char* end) {
+    Mark(begin);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    DrawPictures(dc, pictures, count);
+    EndPaint(hwnd, &ps);
+    Mark(end);
+}
+
 static LRESULT ColorFor(WPARAM wParam, LPARAM lParam) {
     HDC dc = (HDC)(wParam);
     char cls[16];
@@ -123,15 +133,7 @@ static LRESULT CALLBACK GroupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 static LRESULT CALLBACK SplashProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_PAINT: {
-            Mark("splash-paint");
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            DrawPictures(dc, &g_splashPicture, 1);
-            EndPaint(hwnd, &ps);
-            Mark("splash-painted");
-            return 0;
-        }
+        case WM_PAINT: PaintPictures(hwnd, &g_splashPicture, 1, "splash-paint", "splash-painted"); return 0;
         case WM_TIMER:
             if (wParam == kSplashTimer) {
                 KillTimer(hwnd, kSplashTimer);
@@ -163,15 +165,10 @@ static void ShowSplash() {
 
 static LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_PAINT: {
-            Mark("main-paint");
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            DrawPictures(dc, g_mainPictures, sizeof g_mainPictures / sizeof g_mainPictures[0]);
-            EndPaint(hwnd, &ps);
-            Mark("main-painted");
+        case WM_PAINT:
+            PaintPictures(hwnd, g_mainPictures, sizeof g_mainPictures / sizeof g_mainPictures[0], "main-paint",
+                          "main-painted");
             return 0;
-        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN: return ColorFor(wParam, lParam);
         case WM_TIMER:
@@ -242,6 +239,15 @@ static HMENU BuildMenu() {
     return bar;
 }
 
+// One panel of the grid's column `col`, holding a group of `rows` radio buttons.
+static void RadioPanel(HWND main, int col, int top, int height, int firstY, int rows, HWND* buttons) {
+    HWND panel = Child(main, kContainerClass, "", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 216 + 32 * col, top, 33, height,
+                       g_font);
+    for (int r = 0; r < rows; ++r)
+        buttons[r] = Child(panel, "BUTTON", "", BS_AUTORADIOBUTTON | (r == 0 ? WS_GROUP : 0), 0, 8, firstY + 16 * r, 113,
+                           17, g_font);
+}
+
 static void CreateControls(HWND main) {
     const char* bigLabels[5] = {"Lines Display", "1", "2", "3", "4"};
     const int bigX[5] = {237, 227, 260, 291, 323};
@@ -254,20 +260,8 @@ static void CreateControls(HWND main) {
     Label(main, "Choose Parallel Port:", 368, 304, NULL);
 
     // Eight panels, each one group of radio buttons: four content columns, four scroll columns.
-    for (int col = 0; col < 4; ++col) {
-        HWND panel = Child(main, kContainerClass, "", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 216 + 32 * col, 44, 33,
-                           220, g_font);
-        for (int r = 0; r < 12; ++r)
-            g_content[col][r] = Child(panel, "BUTTON", "", BS_AUTORADIOBUTTON | (r == 0 ? WS_GROUP : 0), 0, 8,
-                                      8 + 16 * r, 113, 17, g_font);
-    }
-    for (int col = 0; col < 4; ++col) {
-        HWND panel = Child(main, kContainerClass, "", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 216 + 32 * col, 256, 33,
-                           49, g_font);
-        for (int r = 0; r < 2; ++r)
-            g_scroll[col][r] = Child(panel, "BUTTON", "", BS_AUTORADIOBUTTON | (r == 0 ? WS_GROUP : 0), 0, 8,
-                                     16 + 16 * r, 113, 17, g_font);
-    }
+    for (int col = 0; col < 4; ++col) RadioPanel(main, col, 44, 220, 8, 12, g_content[col]);
+    for (int col = 0; col < 4; ++col) RadioPanel(main, col, 256, 49, 16, 2, g_scroll[col]);
 
     Child(main, "BUTTON", "Display Both Pages?", BS_AUTOCHECKBOX | BS_LEFTTEXT | WS_TABSTOP | WS_GROUP, 0, 368, 184,
           121, 17, g_font);
