@@ -1,11 +1,12 @@
-// Start-up time, splash offset and peak working set of QuilConfig.exe against
-// bench_baseline.exe, the two started in turn (A B A B ...) in one run, with nothing stored
-// and with a stored two-page layout.
+// Start-up time, splash offset, peak working set, private bytes and the time from WM_CLOSE to
+// the process's end of QuilConfig.exe against bench_baseline.exe, the two started in turn
+// (A B A B ...) in one run, with nothing stored and with a stored two-page layout; and the
+// panel's size.
 //
 // Method: the clock starts just before CreateProcess. The driver then looks, every
 // millisecond, for the process's top-level windows by class: "visible" is the first poll that sees the
 // main window (or the splash) visible, "painted" the first poll that sees it visible with an
-// empty update region, i.e. its first WM_PAINT has ended. The peak working set is read
+// empty update region, i.e. its first WM_PAINT has ended. The memory figures are read
 // after the splash has gone, right before WM_CLOSE is posted to the main window.
 #include <windows.h>
 #include <psapi.h>
