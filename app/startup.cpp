@@ -7,7 +7,7 @@
 
 namespace app {
 
-int RunPanel(platform::Platform& platform, ui::Host& host, const std::string& webAddress) {
+int RunPanel(platform::Platform& platform, ui::Host& host, const std::string& webAddress, void (*ended)(int)) {
     // The mutex only has to exist while we run; nobody waits on it.
     platform::MutexResult guard = platform.CreateNamedMutex(kMutexName);
     if (guard.handle == 0) return 0;
@@ -31,6 +31,7 @@ int RunPanel(platform::Platform& platform, ui::Host& host, const std::string& we
     }
 
     platform.CloseHandle(guard.handle);
+    if (ended) ended(0);
     customPortDialog.reset();
     fvarlo.reset();
     return 0;

@@ -1,11 +1,12 @@
-// Start-up time, splash offset and peak working set of QuilConfig.exe against
-// bench_baseline.exe, the two started in turn (A B A B ...) in one run, with nothing stored
-// and with a stored two-page layout.
+// Start-up time, splash offset, peak working set, private bytes and the time from WM_CLOSE to
+// the process's end of QuilConfig.exe against bench_baseline.exe, the two started in turn
+// (A B A B ...) in one run, with nothing stored and with a stored two-page layout; and the
+// panel's size.
 //
 // Method: the clock starts just before CreateProcess. The driver then looks, every
 // millisecond, for the process's top-level windows by class: "visible" is the first poll that sees the
 // main window (or the splash) visible, "painted" the first poll that sees it visible with an
-// empty update region, i.e. its first WM_PAINT has ended. The peak working set is read
+// empty update region, i.e. its first WM_PAINT has ended. The memory figures are read
 // after the splash has gone, right before WM_CLOSE is posted to the main window.
 #include <windows.h>
 #include <psapi.h>
@@ -32,6 +33,9 @@ constexpr DWORD kGapMs = 300;             // between two runs
 
 constexpr double kStartupRatioTarget = 1.15;
 constexpr double kMemoryRatioTarget = 1.2;
+constexpr double kPrivateRatioTarget = 1.15;
+constexpr double kCloseTargetMs = 10.0;
+constexpr long long kPanelSizeTarget = 400 * 1024;
 constexpr double kSplashOffsetTargetMs = 50.0;
 
 double g_tickMs;
@@ -55,6 +59,7 @@ struct Sample {
     std::string error;
     double startQpcMs = 0;  // for relating the programs' own time marks
     double mainVisible = -1, mainPainted = -1, splashVisible = -1, splashPainted = -1;
+    double closeQpcMs = 0;  // WM_CLOSE posted, on the same clock as startQpcMs
     double closeToExit = -1;
     double peakWsKb = 0, privateKb = 0;
 };
@@ -144,6 +149,7 @@ Sample RunOnce(const Program& p) {
     s.privateKb = static_cast<double>(pmc.PagefileUsage) / 1024.0;
 
     const double close0 = NowMs();
+    s.closeQpcMs = close0;
     PostMessageA(main, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(pi.hProcess, kExitTimeoutMs) != WAIT_OBJECT_0) return fail("did not exit after WM_CLOSE");
     s.closeToExit = NowMs() - close0;
@@ -181,6 +187,28 @@ bool StoreTwoPages() {
     std::free(back.pages);
     return ok;
 }
+
+// ---- The installer's key
+
+// The panel writes its path at every close into a key the installer makes. The key is made
+// for the run when it is missing, so the write is in the closing figure, and removed again.
+constexpr const char* kPathKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";
+
+struct PathKey {
+    bool made = false;
+    PathKey() {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition) ==
+            ERROR_SUCCESS) {
+            made = disposition == REG_CREATED_NEW_KEY;
+            RegCloseKey(key);
+        }
+    }
+    ~PathKey() {
+        if (made) RegDeleteKeyA(HKEY_LOCAL_MACHINE, kPathKey);
+    }
+};
 
 // ---- Figures
 
@@ -237,9 +265,9 @@ bool RunState(const char* title, const Program& a, const Program& b, int rounds,
                 std::printf("  round %d %s: FAILED: %s\n", round, p->label, s.error.c_str());
             } else if (verbose) {
                 std::printf("  round %d %-9s t0=%.3f visible %.1f painted %.1f splash visible %.1f painted %.1f "
-                            "peak %.0f KB private %.0f KB exit %.1f ms\n",
+                            "peak %.0f KB private %.0f KB close posted at %.3f exit %.1f ms\n",
                             round, p->label, s.startQpcMs, s.mainVisible, s.mainPainted, s.splashVisible,
-                            s.splashPainted, s.peakWsKb, s.privateKb, s.closeToExit);
+                            s.splashPainted, s.peakWsKb, s.privateKb, s.closeQpcMs, s.closeToExit);
             }
             std::fflush(stdout);
             if (round > 0) (p == &a ? sa : sb).push_back(s);
@@ -274,9 +302,13 @@ bool RunState(const char* title, const Program& a, const Program& b, int rounds,
     const double startRatio = Median(Column(sa, visible)) / Median(Column(sb, visible));
     const double paintRatio = Median(Column(sa, painted)) / Median(Column(sb, painted));
     const double memRatio = Median(Column(sa, peak)) / Median(Column(sb, peak));
+    const double privRatio = Median(Column(sa, priv)) / Median(Column(sb, priv));
+    const double closeMs = Median(Column(sa, exitMs));
     const double offset = Median(Column(sa, splashPainted));
     const bool startOk = startRatio <= kStartupRatioTarget;
     const bool memOk = memRatio <= kMemoryRatioTarget;
+    const bool privOk = privRatio <= kPrivateRatioTarget;
+    const bool closeOk = closeMs <= kCloseTargetMs;
     const bool splashOk = offset <= kSplashOffsetTargetMs;
     std::printf("  start-up ratio a/b (visible)  %.3f  target <= %.2f  %s\n", startRatio, kStartupRatioTarget,
                 startOk ? "met" : "MISSED");
@@ -285,10 +317,14 @@ bool RunState(const char* title, const Program& a, const Program& b, int rounds,
                 Min(paired), Max(paired));
     std::printf("  peak working set ratio a/b    %.3f  target <= %.2f  %s\n", memRatio, kMemoryRatioTarget,
                 memOk ? "met" : "MISSED");
+    std::printf("  private bytes ratio a/b       %.3f  target <= %.2f  %s\n", privRatio, kPrivateRatioTarget,
+                privOk ? "met" : "MISSED");
+    std::printf("  WM_CLOSE to exit of a         median %.1f ms, max %.1f ms  target <= %.0f ms  %s\n", closeMs,
+                Max(Column(sa, exitMs)), kCloseTargetMs, closeOk ? "met" : "MISSED");
     std::printf("  splash first paint after main window's first paint: median %.1f ms, max %.1f ms  target <= %.0f ms  %s\n",
                 offset, Max(Column(sa, splashPainted)), kSplashOffsetTargetMs, splashOk ? "met" : "MISSED");
     std::fflush(stdout);
-    verdict.Check(startOk && memOk && splashOk);
+    verdict.Check(startOk && memOk && privOk && closeOk && splashOk);
     return failures == 0;
 }
 
@@ -369,7 +405,12 @@ int main(int argc, char** argv) {
         return result;
     }
 
+    const PathKey pathKey;
     Verdict verdict;
+    const long long panelSize = FileSize(panel.exe);
+    verdict.Check(panelSize > 0 && panelSize <= kPanelSizeTarget);
+    std::printf("panel size %lld bytes  target <= %lld  %s\n", panelSize, kPanelSizeTarget,
+                panelSize > 0 && panelSize <= kPanelSizeTarget ? "met" : "MISSED");
     bool allRan = true;
     if (only.empty() || only == "nothing") {
         raw_store::DeleteValue();

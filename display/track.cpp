@@ -2,9 +2,8 @@
 #include "display/track.h"
 
 #include <algorithm>
-#include <cstdio>
-
 #include "display/render.h"
+#include "layout/digits.h"
 #include "layout/record.h"
 
 namespace display {
@@ -12,12 +11,9 @@ namespace {
 
 std::string MinutesSeconds(uint32_t ms) {
     const uint32_t s = ms / 1000;
-    char text[24];
-    if (s >= 3600)
-        std::snprintf(text, sizeof text, "%u:%02u:%02u", s / 3600, s / 60 % 60, s % 60);
-    else
-        std::snprintf(text, sizeof text, "%u:%02u", s / 60, s % 60);
-    return text;
+    using layout::Digits;
+    if (s >= 3600) return Digits(s / 3600) + ":" + Digits(s / 60 % 60, 2) + ":" + Digits(s % 60, 2);
+    return Digits(s / 60) + ":" + Digits(s % 60, 2);
 }
 
 // A label at the left and a value at the right of a fixed line; one blank between them
@@ -116,9 +112,9 @@ std::string ContentText(int32_t contentCode, const TrackInfo& t, TimeOfDay time,
             break;
         case layout::kProgressBarCode: return ProgressCells(t.positionMs, t.lengthMs, width);
         case layout::kSystemTimeCode: {
-            char clock[16];
-            std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", Wrap(time.hour, 24), Wrap(time.minute, 60),
-                          Wrap(time.second, 60));
+            using layout::Digits;
+            const std::string clock = Digits(Wrap(time.hour, 24), 2) + ":" + Digits(Wrap(time.minute, 60), 2) + ":" +
+                                      Digits(Wrap(time.second, 60), 2);
             text = Spread("Time", clock, width);
             break;
         }

@@ -1,9 +1,10 @@
 // The port dialog's logic.
 #include "forms/CustomPortDlg.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "layout/digits.h"
 
 namespace forms {
 
@@ -47,9 +48,7 @@ void TCustomPortDialog::FormShow(ui::Control*) {
         ME_Port.SetText(kUsualOtherPort);
         return;
     }
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(offeredAddress_));
-    ME_Port.SetText(text);
+    ME_Port.SetText(layout::Digits(offeredAddress_, 4, 16));
 }
 
 // OK has already set the dialog's result; a bad address takes it back so the dialog stays.

@@ -3,7 +3,7 @@
 #include "forms/DisplayPreview.h"
 #include "forms/Winampform.h"
 
-#include <cstdio>
+#include "layout/digits.h"
 
 namespace forms {
 
@@ -29,9 +29,7 @@ std::string Tfvarlo::PortShown() const {
         if (text == layout::kPortTextOther) return "Port: Other, no address chosen yet";
         return "Port: \"" + text + "\" is not one of LPT1, LPT2, Other";
     }
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%03X", static_cast<unsigned>(port));
-    return "Port: " + text + " (" + address + ")";
+    return "Port: " + text + " (0x" + layout::Digits(port, 3, 16) + ")";
 }
 
 // The item toggles: a second choice closes the preview again.

@@ -850,8 +850,13 @@ def palette_bytes(pal):
     return b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in full)
 
 
-def info_header(w, h, bpp, image_size):
-    return struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, 0, image_size, 2835, 2835, 256 if bpp == 8 else 0, 0)
+BI_RGB, BI_RLE8 = 0, 1
+
+
+def info_header(w, h, bpp, image_size, compression=BI_RGB, colours=None):
+    if colours is None:
+        colours = 256 if bpp == 8 else 0
+    return struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression, image_size, 2835, 2835, colours, 0)
 
 
 def rows_8(idx, w, h):
@@ -862,25 +867,145 @@ def rows_8(idx, w, h):
     return bytes(out)
 
 
+def rle8(idx, w, h):
+    """The rows bottom up, run-length encoded as BI_RLE8: a run is (count, index); three or
+    more indices that do not repeat go as (0, count, indices..., a pad to an even length)."""
+    out = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = idx[y * w:(y + 1) * w]
+        i = 0
+        while i < w:
+            j = i
+            while j < w and j - i < 255 and row[j] == row[i]:
+                j += 1
+            if j - i >= 2:
+                out += bytes((j - i, row[i]))
+                i = j
+                continue
+            # No run here: take indices up to the next run of three.
+            k = i
+            while k < w and k - i < 255 and not (k + 2 < w and row[k] == row[k + 1] == row[k + 2]):
+                k += 1
+            if k - i < 3:
+                out += bytes((1, row[i]))
+                i += 1
+                continue
+            out += bytes((0, k - i)) + bytes(row[i:k]) + b"\0" * ((k - i) & 1)
+            i = k
+        out += b"\0\0" if y else b"\0\1"  # end of the row; after the last, of the picture
+    return bytes(out)
+
+
+def unrle8(data, w, h):
+    """The decoder the encoder is checked against: indices top down, as the canvas has them."""
+    rows, row, i = [], [], 0
+    while True:
+        n, v = data[i], data[i + 1]
+        i += 2
+        if n:
+            row += [v] * n
+        elif v in (0, 1):
+            rows.append(row)
+            row = []
+            if v == 1:
+                break
+        else:
+            row += list(data[i:i + v])
+            i += v + (v & 1)
+    assert len(rows) == h and all(len(r) == w for r in rows), "RLE8 rows"
+    return [p for r in reversed(rows) for p in r]
+
+
 def bmp8(idx, w, h, pal):
-    pixels = rows_8(idx, w, h)
-    head = info_header(w, h, 8, len(pixels)) + palette_bytes(pal)
+    """8 bits a pixel, stored as BI_RLE8: the flat areas make most of every picture, and the
+    system decodes it to the same pixels when the picture is loaded. The palette holds only
+    the colours the picture uses."""
+    used = sorted(set(idx))
+    local = {i: n for n, i in enumerate(used)}
+    idx = [local[i] for i in idx]
+    pal = [pal[i] for i in used]
+    pixels = rle8(idx, w, h)
+    assert unrle8(pixels, w, h) == list(idx)
+    head = info_header(w, h, 8, len(pixels), BI_RLE8, len(pal)) + palette_bytes(pal)[:4 * len(pal)]
     off = 14 + len(head)
     return b"BM" + struct.pack("<IHHI", off + len(pixels), 0, 0, off) + head + pixels
 
 
-def bmp24(cv):
-    w, h = cv.w, cv.h
-    stride = (w * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in range(h - 1, -1, -1):
-        for x in range(w):
-            r, g, b = rgb_int(cv.get(x, y))
-            pixels += bytes((b, g, r))
-        pixels += b"\0" * (stride - 3 * w)
-    head = info_header(w, h, 24, len(pixels))
-    off = 14 + len(head)
-    return b"BM" + struct.pack("<IHHI", off + len(pixels), 0, 0, off) + head + bytes(pixels)
+def pack(data):
+    """The packed form the panel unpacks at run time (ui/unpack.h): a byte c below 0x80 and
+    c + 1 bytes as they are, or a byte 0x80 + n - 3 and a distance of two bytes (low first),
+    repeating n bytes (3 to 130) from that far back. Greedy, the longest of the last 64
+    places where the next three bytes were seen."""
+    n, out, lit, seen, i = len(data), bytearray(), bytearray(), {}, 0
+    longest, farthest = 0x7F + 3, 0xFFFF
+
+    def literals():
+        for k in range(0, len(lit), 0x80):
+            chunk = lit[k:k + 0x80]
+            out.append(len(chunk) - 1)
+            out.extend(chunk)
+        lit.clear()
+
+    while i < n:
+        best, distance = 0, 0
+        for j in reversed(seen.get(data[i:i + 3], [])[-64:]):
+            if i - j > farthest:
+                break
+            length = 0
+            while length < longest and i + length < n and data[j + length] == data[i + length]:
+                length += 1
+            if length > best:
+                best, distance = length, i - j
+        step = best if best >= 3 else 1
+        for k in range(i, min(i + step, n - 2)):
+            seen.setdefault(data[k:k + 3], []).append(k)
+        if best >= 3:
+            literals()
+            out.append(0x80 | (best - 3))
+            out += struct.pack("<H", distance)
+        else:
+            lit.append(data[i])
+        i += step
+    literals()
+    return bytes(out)
+
+
+def unpack(data):
+    """The decoder the packer is checked against."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        c = data[i]
+        i += 1
+        if c < 0x80:
+            out += data[i:i + c + 1]
+            i += c + 1
+        else:
+            distance = data[i] | data[i + 1] << 8
+            i += 2
+            for _ in range((c & 0x7F) + 3):
+                out.append(out[-distance])
+    return bytes(out)
+
+
+def picture(bmp):
+    """The panel's resource for an 8-bit bitmap file: its BITMAPINFOHEADER (uncompressed
+    rows from the bottom, each padded to four bytes) and palette, then the rows packed."""
+    w, h = struct.unpack_from("<ii", bmp, 18)
+    colours = struct.unpack_from("<I", bmp, 46)[0]
+    off = struct.unpack_from("<I", bmp, 10)[0]
+    rows = rows_8(unrle8(bmp[off:], w, h), w, h)
+    packed = pack(rows)
+    assert unpack(packed) == rows
+    return info_header(w, h, 8, len(rows), BI_RGB, colours) + bmp[54:off] + packed
+
+
+def bmp_exact(cv):
+    """A picture of few colours, kept exactly: its own palette of the colours it has."""
+    colours = [rgb_int(cv.get(x, y)) for y in range(cv.h) for x in range(cv.w)]
+    pal = sorted(set(colours))
+    assert len(pal) <= 256, "too many colours for a palette"
+    index = {c: i for i, c in enumerate(pal)}
+    return bmp8([index[c] for c in colours], cv.w, cv.h, pal)
 
 
 def ico(images, quant):
@@ -962,7 +1087,7 @@ def main():
         "sidebar.bmp": bmp8(idx["side"], 100, 425, pal),
         "logo_over.bmp": bmp8(idx["over"], LOGO_W, LOGO_H, pal),
         "logo_on.bmp": bmp8(idx["on"], LOGO_W, LOGO_H, pal),
-        "bottombar.bmp": bmp24(bottombar()),
+        "bottombar.bmp": bmp_exact(bottombar()),
         "lcd_page1.bmp": bmp8(idx["p1"], 178, 49, pal),
         "lcd_page2.bmp": bmp8(idx["p2"], 178, 49, pal),
         "splash.bmp": bmp8(idx["splash"], SPLASH_W, SPLASH_H, pal),
@@ -970,6 +1095,10 @@ def main():
         "quil.ico": ico(icons, q),
         "splash_address.txt": address.encode("ascii"),
     }
+    # The panel stores its pictures packed; the bitmap files stay, for viewing and for the
+    # benchmark's plain program, which loads them as any program would.
+    for name in [n for n in files if n.endswith(".bmp")]:
+        files[name[:-4] + ".pic"] = picture(files[name])
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -58,6 +58,37 @@ TEST_F(StartupTest, ARunLoadsOnceShowsTheWindowAndClosesTheGuardLast) {
     EXPECT_EQ(log.back(), "CloseHandle");
 }
 
+// The Windows program ends its process in `ended`: by then the path is registered and the
+// guard released, and nothing of the forms is gone yet (read after its end, the main form
+// would be a use after free, which the sanitizer reports).
+EventLog* g_endLog = nullptr;
+ui::Form* g_mainForm = nullptr;
+std::vector<std::string> g_seenAtEnd;
+std::string g_mainNameAtEnd;
+int g_endCode = -1;
+void RecordEnd(int code) {
+    g_endCode = code;
+    g_seenAtEnd = *g_endLog;
+    g_mainNameAtEnd = g_mainForm->Name();
+    g_endLog->push_back("ended");
+}
+
+TEST_F(StartupTest, TheEndComesAfterThePathAndTheGuardAndBeforeTheFormsGo) {
+    host.onRun = [&](ui::Form& main) {
+        g_mainForm = &main;
+        main.UserClose();
+    };
+    g_endLog = &log;
+    EXPECT_EQ(app::RunPanel(platform, host, "www.vantrel.example", &RecordEnd), 0);
+    EXPECT_EQ(g_endCode, 0);
+    ASSERT_FALSE(g_seenAtEnd.empty());
+    EXPECT_EQ(std::count(g_seenAtEnd.begin(), g_seenAtEnd.end(), "RegisterPath"), 1);
+    EXPECT_EQ(g_seenAtEnd.back(), "CloseHandle") << "the guard is released first";
+    EXPECT_EQ(g_mainNameAtEnd, "fvarlo");
+    EXPECT_EQ(Count("ended"), 1u);
+    EXPECT_EQ(log.back(), "ended");
+}
+
 TEST_F(StartupTest, EachWayOfClosingRegistersThePathOnce) {
     const std::vector<std::function<void(forms::Tfvarlo&)>> ways = {
         [](forms::Tfvarlo& w) { w.UserClick(w.Button2); },

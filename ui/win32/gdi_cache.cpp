@@ -1,5 +1,9 @@
 #include "ui/win32/gdi_cache.h"
 
+#include <cstring>
+
+#include "ui/unpack.h"
+
 namespace ui::win32 {
 
 namespace {
@@ -7,6 +11,32 @@ namespace {
 HFONT MakeFont(int height, bool underline, const char* face) {
     return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// A picture stored packed (ui/unpack.h) as RCDATA: an 8-bit BITMAPINFOHEADER and its colour
+// table, then the rows. Unpacked straight into the bits of a DIB section, which is what
+// LoadImage with LR_CREATEDIBSECTION makes of a bitmap file.
+HBITMAP LoadPicture(HINSTANCE instance, const char* name) {
+    HRSRC found = FindResourceA(instance, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+    if (!found) return nullptr;
+    const DWORD size = SizeofResource(instance, found);
+    const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(instance, found)));
+    BITMAPINFOHEADER head;
+    if (!data || size < sizeof head) return nullptr;
+    std::memcpy(&head, data, sizeof head);
+    if (head.biSize != sizeof head || head.biBitCount != 8 || head.biCompression != BI_RGB || head.biClrUsed > 256 ||
+        head.biWidth <= 0 || head.biWidth > 4096 || head.biHeight <= 0 || head.biHeight > 4096)
+        return nullptr;
+    const size_t table = sizeof head + head.biClrUsed * sizeof(RGBQUAD);
+    const size_t bytes = static_cast<size_t>((head.biWidth + 3) & ~3) * static_cast<size_t>(head.biHeight);
+    if (size < table) return nullptr;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(data), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bmp && !ui::Unpack(data + table, size - table, static_cast<uint8_t*>(bits), bytes)) {
+        DeleteObject(bmp);
+        return nullptr;
+    }
+    return bmp;
 }
 
 }  // namespace
@@ -35,7 +65,7 @@ HFONT GdiCache::FontFor(const ControlDesc& d) {
 HBITMAP GdiCache::Bitmap(const std::string& resource) {
     auto& b = bitmaps_[resource];
     if (!b)
-        b.reset(static_cast<HBITMAP>(LoadImageA(instance_, resource.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        b.reset(LoadPicture(instance_, resource.c_str()));
     return b.get();
 }
 

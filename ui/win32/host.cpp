@@ -37,6 +37,9 @@ void Win32Host::Show(Form& form) {
 }
 
 void Win32Host::Hide(Form& form) {
+    // The main window closing ends the program: its windows go with the process, a few
+    // milliseconds later, and hiding them first cost 7 to 30 ms of redrawing what lay below.
+    if (ending_) return;
     if (auto* w = FormWindowOf(form)) w->HideWindowNow();
 }
 
@@ -113,7 +116,10 @@ void Win32Host::ShowException(const std::string& message, const std::string& tit
     MessageBoxA(OwnerForBoxes(), message.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void Win32Host::Terminate() { PostQuitMessage(0); }
+void Win32Host::Terminate() {
+    ending_ = true;
+    PostQuitMessage(0);
+}
 
 void Win32Host::Run(Form& mainForm) {
     running_ = true;

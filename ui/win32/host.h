@@ -44,6 +44,7 @@ private:
     std::vector<FormWindow*> windows_;
     EscapedFaults faults_;
     bool quit_ = false;
+    bool ending_ = false;  // Terminate was called: the loop ends at the quit message
     bool running_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
+#include "tests/e2e/driver/kit_about.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/support/raw_store.h"
 
@@ -530,6 +531,44 @@ DWORD WINAPI FakePlayer::ThreadMain(void* p) {
     return 0;
 }
 
+bool SaveArtwork(const std::string& dir) {
+    const auto file = [&](const char* name) { return dir + "\\" + name + ".bmp"; };
+    ClearStored();
+    Panel panel;
+    if (!panel.Start()) return false;
+    bool saved = true;
+    const SplashSight s = WatchSplashAppear(panel.Pid());
+    if (!s.splash) return false;
+    Pause(700);  // painted, and still well inside its three seconds
+    saved &= SaveWindowBmp(s.splash, file("splash"));
+    if (!WaitNoAboutWindow(panel.Pid(), 8000)) return false;
+    HWND main = s.main;
+    MoveTo(main, 330, 380);
+    Pause(500);
+    saved &= SaveWindowBmp(main, file("main"));
+    MoveTo(main, 59, 50);
+    MoveTo(main, 58, 50);
+    Pause(500);
+    saved &= SaveWindowBmp(main, file("logo_over"));
+    HWND about = OpenAbout(panel.Pid(), main);
+    if (!about) return false;
+    Pause(700);
+    saved &= SaveWindowBmp(about, file("about"));
+    CloseAboutWithOk(panel.Pid(), about);
+    WaitFor([&] { return IsWindowEnabled(main) != FALSE; }, 2000);
+    MoveTo(main, 59, 50);
+    MoveTo(main, 58, 50);
+    Pause(300);
+    MouseDown(main, 58, 50);
+    Pause(500);
+    saved &= SaveWindowBmp(main, file("logo_on"));
+    // Released off the logo: no click, nothing opens.
+    MoveTo(main, 330, 380);
+    MouseUpAt(main, 330, 380);
+    panel.Kill();
+    return saved;
+}
+
 }  // namespace e2e
 
 // Runs every test, or those whose names contain an argument.
@@ -566,6 +605,10 @@ int main(int argc, char** argv) {
         if (!panel.WaitExit(10000, code)) panel.Kill();
         return saved ? 0 : 4;
     }
+    // --screenshot-art DIR: every picture the panel shows, each as a user sees it, for
+    // comparing two builds: splash, main (plain logo, side bar, bottom bar, page pictures),
+    // logo_over, about and logo_on, as DIR\NAME.bmp.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-art") == 0) return e2e::SaveArtwork(argv[2]) ? 0 : 4;
     int ran = 0, failed = 0;
     for (const auto& t : e2e::Registry()) {
         bool selected = argc < 2;

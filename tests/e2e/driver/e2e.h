@@ -159,6 +159,8 @@ Pixels BlitToPixels(HDC source, int x, int y, int width, int height);
 Pixels Grab(HWND top, const RECT& clientRect);
 bool SaveScreenBmp(const std::string& path);
 bool SaveWindowBmp(HWND top, const std::string& path);
+// Photographs every picture the panel shows (see --screenshot-art in e2e.cpp).
+bool SaveArtwork(const std::string& dir);
 bool SaveScreenRectBmp(const RECT& screen, const std::string& path);
 
 // ---- The player's window

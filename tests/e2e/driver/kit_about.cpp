@@ -1,6 +1,7 @@
 // Helpers for the splash, About window, logo and link tests; see kit_about.h.
 #include "tests/e2e/driver/kit_about.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -87,9 +88,14 @@ Pixels GrabRgb(HWND top, const RECT& rc) {
 
 Pixels Picture(const char* resource, const RECT& part) {
     Pixels px;
-    HMODULE panel = LoadLibraryExA(PanelPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!panel) return px;
-    HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(panel, resource, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    // The drawn file, decoded by the system: the panel's own packed copy and its unpacking
+    // are what the screen is checked against, not what the check is made from.
+    std::string path = std::string("Z:") + QUIL_ARTWORK_DIR + "/";
+    for (const char* c = resource; *c; ++c) path += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    path += ".bmp";
+    for (char& ch : path)
+        if (ch == '/') ch = '\\';
+    HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (bmp) {
         HDC src = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(src, bmp);
@@ -99,7 +105,6 @@ Pixels Picture(const char* resource, const RECT& part) {
         DeleteDC(src);
         DeleteObject(bmp);
     }
-    FreeLibrary(panel);
     return px;
 }
 

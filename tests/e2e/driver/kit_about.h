@@ -40,7 +40,8 @@ bool Flat(const Pixels& px);
 inline RECT Rect(int left, int top, int width, int height) { return RECT{left, top, left + width, top + height}; }
 // Colours only: drawing with XOR leaves marks in the unused fourth byte.
 Pixels GrabRgb(HWND top, const RECT& clientRect);
-// A part of one of the panel's own bitmaps, as the screen would show it.
+// A part of one of the panel's pictures (by its resource name), decoded by the system from the
+// drawn bitmap file, as the screen would show it.
 Pixels Picture(const char* resource, const RECT& part);
 // Waits until the area shows exactly these pixels.
 bool WaitShows(HWND top, const RECT& clientRect, const Pixels& want, DWORD timeoutMs = 3000);
