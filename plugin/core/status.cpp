@@ -1,0 +1,22 @@
+#include "plugin/core/status.h"
+
+#include <cstdio>
+
+namespace quil_plugin {
+
+std::string StatusText(PortState state, uint32_t port) {
+    switch (state) {
+        case PortState::Driving: {
+            char text[48];
+            std::snprintf(text, sizeof text, "Driving the display at 0x%03X", static_cast<unsigned>(port & 0xFFFFu));
+            return text;
+        }
+        case PortState::NoLibrary: return "No port access: inpout32.dll was not found";
+        case PortState::NoDriver: return "No port access: the driver of inpout32.dll is not running";
+        case PortState::NoAddress: return "No port access: the Other port has no address";
+        case PortState::Stopped: return "Stopped";
+    }
+    return "Stopped";
+}
+
+}  // namespace quil_plugin
