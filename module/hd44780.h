@@ -1,0 +1,105 @@
+// The driver of the display module: an HD44780 controller in 8-bit mode on a PC parallel
+// port, fed with the engine's frames. Plain C++: no Windows header. The port is reached only
+// through Port, so the same code drives a real port, a test double and a model of the chip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "display/charset.h"
+#include "display/render.h"
+
+namespace module {
+
+// The two registers of the port, by their offset from the port's address.
+enum class Register : uint8_t { Data = 0, Control = 2 };
+
+// How the module hangs on the control register (see the wiring table in the README).
+// Strobe and Auto Linefeed are inverted by the port's hardware, Init is not.
+constexpr uint8_t kControlEnableLow = 0x01;  // Strobe, pin 1 -> E: bit set = E low
+constexpr uint8_t kControlWrite = 0x02;      // Auto Linefeed, pin 14 -> R/W: bit set = R/W low
+constexpr uint8_t kControlData = 0x04;       // Init, pin 16 -> RS: bit set = RS high (data)
+
+// What the driver needs of the port. Write puts a byte into one register; WaitMicroseconds
+// waits at least that long (it may wait longer, never shorter).
+class Port {
+public:
+    virtual ~Port() = default;
+    virtual void Write(Register reg, uint8_t value) = 0;
+    virtual void WaitMicroseconds(uint32_t us) = 0;
+};
+
+// The instructions the driver sends.
+namespace instruction {
+constexpr uint8_t kClear = 0x01;
+constexpr uint8_t kReturnHome = 0x02;
+constexpr uint8_t kEntryIncrement = 0x06;     // address up, no shift
+constexpr uint8_t kDisplayOff = 0x08;
+constexpr uint8_t kDisplayOn = 0x0C;          // no cursor, no blink
+constexpr uint8_t kEightBitReset = 0x30;      // function set, 8-bit: the reset sequence's byte
+constexpr uint8_t kEightBitTwoLines = 0x38;   // function set, 8-bit, two lines, 5 x 8
+constexpr uint8_t kSetCgramAddress = 0x40;
+constexpr uint8_t kSetDdramAddress = 0x80;
+}  // namespace instruction
+
+// Where each line starts in the display RAM, and how long a line is.
+constexpr std::array<uint8_t, display::kRows> kLineAddress = {0x00, 0x40};
+constexpr int kLineLength = 40;
+
+// Waits at a delay multiplier of 1, in microseconds.
+constexpr uint32_t kEnablePulseUs = 1;
+constexpr uint32_t kExecutionUs = 40;
+constexpr uint32_t kClearExecutionUs = 1640;  // Clear and Return Home
+constexpr uint32_t kPowerOnUs = 15000;
+constexpr uint32_t kResetFirstUs = 4100;
+constexpr uint32_t kResetSecondUs = 100;
+
+constexpr uint64_t kFullRewriteMs = 10000;  // the whole display again, so a glitch heals
+constexpr int kMinDelayMultiplier = 1;
+constexpr int kMaxDelayMultiplier = 16;
+
+class Driver {
+public:
+    // delayMultiplier stretches every wait, for slow modules and long cables; values outside
+    // 1-16 are clamped.
+    explicit Driver(Port& port, int delayMultiplier = 1);
+
+    // Initialises the module from whatever state it is in and leaves it on and blank.
+    void Start();
+    // Brings the module to the frame: only the cells and patterns that changed since the last
+    // frame, unless the width changed or kFullRewriteMs passed since the last full write (nowMs
+    // is any clock in milliseconds that does not go back). Call it at least every few seconds
+    // with the latest frame, so that the full rewrite comes. Does nothing before Start.
+    void Show(const display::Frame& frame, uint64_t nowMs);
+    // Clears the module and switches it off.
+    void Stop();
+
+    void SetDelayMultiplier(int delayMultiplier);
+    int DelayMultiplier() const { return multiplier_; }
+    bool Started() const { return started_; }
+
+    // The code that reaches the module for a frame's cell: one the module's ROM defines, or a
+    // custom code whose pattern the frame brings; a blank for anything else.
+    static uint8_t SentCode(const display::Frame& frame, uint8_t code);
+
+private:
+    void Send(bool data, uint8_t value);
+    void Instruction(uint8_t value) { Send(false, value); }
+    void Wait(uint32_t us);
+    void WritePatterns(const display::Frame& frame, bool all);
+    void WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to);
+    void Forget();
+
+    Port& port_;
+    int multiplier_ = 1;
+    bool started_ = false;
+    int width_ = 0;  // 0: nothing known of the display RAM
+    std::array<std::vector<uint8_t>, display::kRows> shown_;
+    std::array<std::optional<display::Glyph>, display::kCustomCells> patterns_;
+    std::optional<uint8_t> address_;  // the display RAM address the chip points at, when known
+    uint64_t lastFullMs_ = 0;
+};
+
+}  // namespace module

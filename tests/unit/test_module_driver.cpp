@@ -1,0 +1,435 @@
+// The module driver against the model of the chip: initialisation from every state a module
+// can be in, frames ending up in the chip's RAM, what each frame costs, the waits, the
+// multiplier, the full rewrite, the stop; and a random driver over frames of the engine.
+// QUIL_MODULE_SEED repeats a random run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "display/render.h"
+#include "module/hd44780.h"
+#include "tests/model/hd44780_model.h"
+
+namespace {
+
+using chip::kMs;
+using chip::kUs;
+using chip::Model;
+using chip::ModelPort;
+using chip::Prior;
+using display::Frame;
+using module::Driver;
+
+// A frame of text (module codes) and the custom patterns it names.
+Frame TextFrame(int width, std::string top, std::string bottom,
+                std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
+    Frame f;
+    f.width = width;
+    top.resize(static_cast<std::size_t>(width), ' ');
+    bottom.resize(static_cast<std::size_t>(width), ' ');
+    f.rows[0].assign(top.begin(), top.end());
+    f.rows[1].assign(bottom.begin(), bottom.end());
+    for (const auto& [n, g] : custom) f.custom[n] = g;
+    return f;
+}
+
+display::Glyph Stripes(int n) {
+    display::Glyph g;
+    for (int r = 0; r < display::kGlyphRows; ++r) g.rows[r] = static_cast<uint8_t>((n * 5 + r * 3 + 1) & 0x1F);
+    return g;
+}
+
+// What the model shows is the frame: every cell's code (as the driver sends it) and the
+// pattern of every custom code in use.
+::testing::AssertionResult Shows(const Model& m, const Frame& f) {
+    for (int row = 0; row < display::kRows; ++row) {
+        const auto line = m.Line(row, f.width);
+        for (int i = 0; i < f.width; ++i) {
+            const uint8_t want = Driver::SentCode(f, f.rows[row][i]);
+            if (line[i] != want)
+                return ::testing::AssertionFailure() << "row " << row << " column " << i << ": chip has "
+                                                     << int(line[i]) << ", frame " << int(want);
+        }
+    }
+    for (int n = 0; n < display::kCustomCells; ++n)
+        if (f.custom[n] && m.Pattern(n) != f.custom[n]->rows)
+            return ::testing::AssertionFailure() << "custom pattern " << n << " differs";
+    if (!m.DisplayOn()) return ::testing::AssertionFailure() << "display is off";
+    return ::testing::AssertionSuccess();
+}
+
+std::string Faults(const Model& m) {
+    std::string all;
+    for (const auto& f : m.Faults()) all += f + "\n";
+    return all;
+}
+
+// The latched bytes, decoded from the port writes on E's falling edge, with their times.
+struct Latched {
+    bool data;
+    uint8_t value;
+    int64_t ns;
+};
+class RecordingPort : public module::Port {
+public:
+    void Write(module::Register reg, uint8_t value) override {
+        if (reg == module::Register::Data) {
+            data_ = value;
+            return;
+        }
+        const bool wasHigh = !(control_ & module::kControlEnableLow);
+        control_ = value;
+        if (wasHigh && (value & module::kControlEnableLow))
+            latched.push_back({bool(value & module::kControlData), data_, now_});
+    }
+    void WaitMicroseconds(uint32_t us) override { now_ += int64_t(us) * kUs; }
+    std::vector<Latched> latched;
+
+private:
+    uint8_t control_ = 0x03, data_ = 0;
+    int64_t now_ = 0;
+};
+
+TEST(ModuleDriver, InitialisesFromEveryPriorState) {
+    const Frame hello = TextFrame(16, "Hello", "  world");
+    for (Prior prior : {Prior::PoweredOn, Prior::EightBit, Prior::FourBitHigh, Prior::FourBitLowClear,
+                        Prior::FourBitLowAddress, Prior::Busy, Prior::EnableHigh}) {
+        SCOPED_TRACE("prior state " + std::to_string(int(prior)));
+        Model m(prior);
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        EXPECT_EQ("", Faults(m));
+        EXPECT_TRUE(m.EightBit());
+        EXPECT_TRUE(m.TwoLines());
+        EXPECT_TRUE(m.FiveByEight());
+        EXPECT_TRUE(m.Increment());
+        EXPECT_FALSE(m.Shift());
+        EXPECT_TRUE(m.DisplayOn());
+        for (int row = 0; row < display::kRows; ++row)
+            EXPECT_EQ(std::vector<uint8_t>(module::kLineLength, ' '), m.Line(row, module::kLineLength));
+        d.Show(hello, 0);
+        EXPECT_TRUE(Shows(m, hello));
+        EXPECT_EQ("", Faults(m));
+    }
+}
+
+TEST(ModuleDriver, InitialisationSequenceAndItsWaitsStretchWithTheMultiplier) {
+    for (int multiplier : {1, 3, 16}) {
+        SCOPED_TRACE("multiplier " + std::to_string(multiplier));
+        RecordingPort port;
+        Driver d(port, multiplier);
+        d.Start();
+        const std::vector<uint8_t> want = {0x30, 0x30, 0x30, 0x38, 0x08, 0x01, 0x06, 0x0C};
+        ASSERT_EQ(want.size(), port.latched.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_FALSE(port.latched[i].data);
+            EXPECT_EQ(want[i], port.latched[i].value) << i;
+        }
+        const auto gap = [&](std::size_t i) { return port.latched[i].ns - (i ? port.latched[i - 1].ns : 0); };
+        EXPECT_GE(gap(0), 15 * kMs * multiplier);
+        EXPECT_GE(gap(1), 4100 * kUs * multiplier);
+        EXPECT_GE(gap(2), 100 * kUs * multiplier);
+        for (std::size_t i = 3; i < want.size(); ++i) EXPECT_GE(gap(i), 40 * kUs * multiplier) << i;
+        EXPECT_GE(gap(6), 1640 * kUs * multiplier) << "after Clear";
+    }
+}
+
+TEST(ModuleDriver, SlowChipNeedsTheMultiplier) {
+    const Frame f = TextFrame(20, "slow module", "long cable", {{0, Stripes(0)}});
+    {
+        Model slow(Prior::PoweredOn, 1.5);
+        ModelPort port(slow);
+        Driver d(port, 1);
+        d.Start();
+        d.Show(f, 0);
+        EXPECT_NE("", Faults(slow)) << "a chip at two thirds of the clock misses writes at multiplier 1";
+    }
+    Model slow(Prior::PoweredOn, 1.5);
+    ModelPort port(slow);
+    Driver d(port, 2);
+    d.Start();
+    d.Show(f, 0);
+    EXPECT_EQ("", Faults(slow));
+    EXPECT_TRUE(Shows(slow, f));
+
+    struct Case {
+        int asked, used;
+    } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {7, 7}, {16, 16}, {17, 16}, {1000, 16}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.used, Driver(port, c.asked).DelayMultiplier()) << c.asked;
+        Driver later(port);
+        later.SetDelayMultiplier(c.asked);
+        EXPECT_EQ(c.used, later.DelayMultiplier()) << c.asked;
+    }
+}
+
+// The frames of the engine for a layout at a time: what the plugin sends.
+Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int width) {
+    display::LayoutShown l;
+    l.lines[0] = {top, 1};
+    l.lines[1] = {bottom, 2};
+    l.delaySeconds = {10u, 10u};
+    display::TrackInfo t = display::SampleTrack(ms);
+    t.positionMs = static_cast<uint32_t>(ms % display::kSampleLengthMs);
+    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
+}
+
+TEST(ModuleDriver, FramesEndUpInTheChip) {
+    Frame allCustom = TextFrame(20, std::string("\0\1\2\3\4\5\6\7", 8) + "custom", "\7\6\5\4\3\2\1\0");
+    for (int n = 0; n < display::kCustomCells; ++n) allCustom.custom[n] = Stripes(n);
+    Frame upperHalf = TextFrame(16, "\xDF\xE1\xEF\xF5\xE2\xEE\xE4", "\xFF\xA5\xFD");
+    Frame wide = TextFrame(40, std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!");
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;  // shown one after the other, 125 ms apart
+    } cases[] = {
+        {"fixed 16", {Rendered(10, 12, 1000, 16)}},
+        {"fixed 20", {Rendered(13, 14, 1000, 20)}},
+        {"scrolling title, 16", {Rendered(16, 18, 0, 16), Rendered(16, 18, 250, 16), Rendered(16, 18, 500, 16),
+                                 Rendered(16, 18, 750, 16)}},
+        {"scrolling, 20", {Rendered(19, 15, 0, 20), Rendered(19, 15, 250, 20), Rendered(19, 15, 5000, 20)}},
+        {"progress bar with its partial cells", {Rendered(11, 10, 1000, 20), Rendered(11, 10, 3000, 20),
+                                                  Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)}},
+        {"all 8 custom codes", {allCustom}},
+        {"upper half of the ROM", {upperHalf}},
+        {"40 columns", {wide}},
+        {"width changes", {Rendered(16, 17, 0, 16), Rendered(16, 17, 0, 20), Rendered(16, 17, 0, 8)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        uint64_t now = 0;
+        for (const Frame& f : c.frames) {
+            d.Show(f, now += 125);
+            EXPECT_TRUE(Shows(m, f));
+        }
+        EXPECT_EQ("", Faults(m));
+    }
+}
+
+TEST(ModuleDriver, WhatAFrameCosts) {
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Start();
+    Frame f = TextFrame(20, "Full twenty columns.", "and the second line!");
+    m.ResetCounts();
+    d.Show(f, 0);
+    EXPECT_EQ(2, m.Count().addressSets) << "one per line";
+    EXPECT_EQ(40, m.Count().dataWrites);
+
+    f.rows[1][7] = 'X';
+    m.ResetCounts();
+    d.Show(f, 100);
+    EXPECT_EQ(1, m.Count().addressSets);
+    EXPECT_EQ(1, m.Count().dataWrites);
+
+    m.ResetCounts();
+    d.Show(f, 200);
+    EXPECT_EQ(0, m.Count().Total()) << "nothing changed";
+
+    // Two cells one apart: one run over the unchanged cell between them; further apart: two runs.
+    f.rows[0][2] = 'a';
+    f.rows[0][4] = 'b';
+    f.rows[0][10] = 'c';
+    m.ResetCounts();
+    d.Show(f, 300);
+    EXPECT_EQ(2, m.Count().addressSets);
+    EXPECT_EQ(4, m.Count().dataWrites);
+    EXPECT_TRUE(Shows(m, f));
+
+    // A new pattern for a code the cells already show: the pattern only.
+    f.custom[5] = Stripes(1);
+    f.rows[1][0] = 5;
+    d.Show(f, 400);
+    f.custom[5] = Stripes(2);
+    m.ResetCounts();
+    d.Show(f, 500);
+    EXPECT_EQ(1, m.Count().addressSets);
+    EXPECT_EQ(8, m.Count().dataWrites);
+    EXPECT_TRUE(Shows(m, f));
+    EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, PatternsReachTheChipBeforeTheCellsThatShowThem) {
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Start();
+    Frame f = TextFrame(16, "abc", "def", {{2, Stripes(2)}});
+    d.Show(f, 0);
+    for (int step = 1; step < 6; ++step) {
+        f.custom[2] = Stripes(step + 2);
+        f.custom[6] = Stripes(step + 6);
+        f.rows[0][step] = 2;
+        f.rows[1][step] = 6;
+        m.ClearCustomCellWrites();
+        d.Show(f, 100 * step);
+        ASSERT_FALSE(m.CustomCellWrites().empty());
+        for (const auto& w : m.CustomCellWrites())
+            EXPECT_EQ(f.custom[w.code]->rows, w.pattern) << "cell " << int(w.address) << " showed an old pattern";
+    }
+    EXPECT_EQ("", Faults(m));
+}
+
+// A glitch on the cable: an extra E pulse that writes a byte somewhere.
+void Glitch(ModelPort& port, bool data, uint8_t value) {
+    port.Advance(2 * kMs);
+    const uint8_t rs = data ? module::kControlData : 0;
+    port.Write(module::Register::Control, module::kControlWrite | rs | module::kControlEnableLow);
+    port.Write(module::Register::Data, value);
+    port.Write(module::Register::Control, module::kControlWrite | rs);
+    port.Advance(2 * kUs);
+    port.Write(module::Register::Control, module::kControlWrite | rs | module::kControlEnableLow);
+    port.Advance(2 * kMs);
+}
+
+TEST(ModuleDriver, FullRewriteEveryTenSecondsHealsGlitches) {
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Start();
+    const Frame f = TextFrame(16, "steady", "\1 text", {{1, Stripes(1)}});
+    d.Show(f, 1000);
+    Glitch(port, true, '#');           // a stray character where the address points
+    Glitch(port, false, 0x80 | 0x45);  // and a stray address set
+    Glitch(port, true, '%');
+    Glitch(port, false, 0x40 | 0x09);  // a stray pattern row
+    Glitch(port, true, 0x1F);
+    EXPECT_FALSE(Shows(m, f));
+    m.ResetCounts();
+    d.Show(f, 10999);
+    EXPECT_EQ(0, m.Count().Total()) << "the same frame within 10 s costs nothing";
+    d.Show(f, 11000);
+    EXPECT_EQ(2 + 32 + 9, m.Count().Total()) << "two address sets, the cells, and the pattern with its address";
+    EXPECT_TRUE(Shows(m, f));
+    EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, StopClearsAndSwitchesOff) {
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Show(TextFrame(16, "before start", ""), 0);
+    EXPECT_EQ(0, port.PortWrites()) << "nothing goes out before Start";
+    d.Start();
+    d.Show(TextFrame(16, "playing", "now"), 0);
+    d.Stop();
+    EXPECT_FALSE(m.DisplayOn());
+    for (int row = 0; row < display::kRows; ++row)
+        EXPECT_EQ(std::vector<uint8_t>(module::kLineLength, ' '), m.Line(row, module::kLineLength));
+    const int writes = port.PortWrites();
+    d.Show(TextFrame(16, "after stop", ""), 100);
+    d.Stop();
+    EXPECT_EQ(writes, port.PortWrites()) << "nothing goes out after Stop";
+    // Started again, it shows the whole frame even where it matches the frame before the stop.
+    d.Start();
+    const Frame again = TextFrame(16, "playing", "now");
+    d.Show(again, 200);
+    EXPECT_TRUE(Shows(m, again));
+    EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, SendsOnlyCodesTheModuleDefines) {
+    Frame f = TextFrame(16, "", "");
+    const uint8_t codes[] = {0, 3, 7, 8, 15, 0x10, 0x1F, 0x20, 0x7F, 0x80, 0x9F, 0xA0, 0xDF, 0xFF};
+    for (std::size_t i = 0; i < std::size(codes); ++i) f.rows[0][i] = codes[i];
+    f.custom[3] = Stripes(3);
+    const uint8_t sent[] = {' ', 3, ' ', ' ', ' ', ' ', ' ', 0x20, 0x7F, ' ', ' ', 0xA0, 0xDF, 0xFF};
+    for (std::size_t i = 0; i < std::size(codes); ++i)
+        EXPECT_EQ(sent[i], Driver::SentCode(f, codes[i])) << int(codes[i]);
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Start();
+    d.Show(f, 0);
+    EXPECT_TRUE(Shows(m, f));
+}
+
+// The random driver: frames of the engine over random layouts, tracks and times, with now
+// and then a hand-made frame of many custom codes, a changed width or a long pause.
+uint64_t Seed() {
+    if (const char* s = std::getenv("QUIL_MODULE_SEED")) return std::strtoull(s, nullptr, 10);
+    return std::random_device{}();
+}
+
+TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
+    const uint64_t seed = Seed();
+    SCOPED_TRACE("QUIL_MODULE_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto Int = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto Chance = [&](int percent) { return Int(0, 99) < percent; };
+
+    for (int run = 0; run < 20 && !HasFailure(); ++run) {
+        Model m(static_cast<Prior>(Int(0, 6)));
+        ModelPort port(m);
+        Driver d(port, Chance(80) ? 1 : Int(1, 16));
+        d.Start();
+        int width = Chance(50) ? 16 : 20;
+        int32_t top = Int(10, 20), bottom = Int(10, 20);
+        uint64_t now = static_cast<uint64_t>(Int(0, 1'000'000)), played = static_cast<uint64_t>(Int(0, 400'000));
+        Frame last;
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            const uint64_t dt = Chance(3) ? static_cast<uint64_t>(Int(10'000, 30'000)) : static_cast<uint64_t>(Int(0, 500));
+            now += dt;
+            played += dt;
+            port.Advance(static_cast<int64_t>(dt) * kMs);
+            Frame f;
+            const int kind = Int(0, 99);
+            if (kind < 3) width = std::vector<int>{8, 16, 20, 24, 40}[Int(0, 4)];
+            if (kind < 8) {
+                top = Int(10, 20);
+                bottom = Int(10, 20);
+            }
+            bool oneCell = false;
+            if (kind >= 90 && step > 0) {
+                f = last;  // one cell changes, to any code the module defines
+                const int row = Int(0, 1), column = Int(0, f.width - 1);
+                const uint8_t was = f.rows[row][column];
+                do f.rows[row][column] = static_cast<uint8_t>(Int(0x20, 0x7F));
+                while (f.rows[row][column] == was);
+                oneCell = true;
+            } else if (kind >= 85) {
+                f = TextFrame(width, "", "");
+                for (auto& row : f.rows)
+                    for (auto& c : row) c = static_cast<uint8_t>(Chance(40) ? Int(0, 7) : Int(0x20, 0xFF));
+                for (int n = 0; n < display::kCustomCells; ++n)
+                    if (Chance(70)) f.custom[n] = Stripes(Int(0, 31));
+            } else {
+                f = Rendered(top, bottom, played, width);
+            }
+            const auto before = m.Count();
+            m.ClearCustomCellWrites();
+            d.Show(f, now);
+            const int addressSets = m.Count().addressSets - before.addressSets;
+            const int dataWrites = m.Count().dataWrites - before.dataWrites;
+            ASSERT_TRUE(Shows(m, f)) << "step " << step;
+            ASSERT_EQ("", Faults(m)) << "step " << step;
+            for (const auto& w : m.CustomCellWrites())
+                ASSERT_EQ(f.custom[w.code]->rows, w.pattern) << "step " << step << ": a cell showed an old pattern";
+            // Every cell on the display was written within the last 10 s, whatever changed.
+            for (int row = 0; row < display::kRows; ++row)
+                for (int i = 0; i < f.width; ++i)
+                    ASSERT_GE(m.LastWritten(static_cast<uint8_t>(module::kLineAddress[row] + i)), port.Now() - 10'600 * kMs)
+                        << "step " << step;
+            // Never more than a full rewrite: two address sets, the cells, the patterns.
+            ASSERT_LE(addressSets + dataWrites, 2 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
+            if (oneCell && dataWrites < 2 * f.width) {  // not the full rewrite that came due
+                ASSERT_EQ(1, dataWrites) << "step " << step;
+                ASSERT_LE(addressSets, 1) << "step " << step;
+            }
+            last = f;
+        }
+        d.Stop();
+        EXPECT_FALSE(m.DisplayOn());
+        EXPECT_EQ("", Faults(m));
+    }
+}
+
+}  // namespace
