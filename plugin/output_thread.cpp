@@ -156,7 +156,8 @@ void OutputThread::Run() {
         if (frame_) latest = std::exchange(frame_, std::nullopt);
         LeaveCriticalSection(&lock_);
 
-        if (stop) break;
+        // A restart still pending at the stop is made first: quit leaves the module cleared
+        // and off even when it comes before the module was first driven.
         if (restart) {
             if (driver) driver->Stop();  // the module at the old address goes blank
             driver.reset();
@@ -170,6 +171,7 @@ void OutputThread::Run() {
                 driver->Start();
             }
         }
+        if (stop) break;
         if (driver && latest) driver->Show(*latest, static_cast<uint64_t>(NowUs() / 1000));
     }
     if (driver) driver->Stop();

@@ -8,16 +8,21 @@ void PluginCore::Start() {
     settings_ = environment_.ReadSettings();
     playback_.emplace(settings_.layout, environment_.TickMs());
     output_.Restart(settings_.port, settings_.delayMultiplier);
+    Ask();
     Render(true);
 }
 
 void PluginCore::Tick() {
     if (!playback_) return;
-    // A round that finds no player (no version or play state) shows a stopped, empty track,
-    // not the preview's sample: the module shows only what really plays.
+    Ask();
+    Render(false);
+}
+
+// A round that finds no player (no version or play state) shows a stopped, empty track, not
+// the preview's sample: the module shows only what really plays.
+void PluginCore::Ask() {
     const std::optional<display::TrackInfo> track = display::TrackFromAnswers(environment_.AskPlayer());
     track_ = track ? *track : display::TrackInfo{};
-    Render(false);
 }
 
 void PluginCore::Reload() {

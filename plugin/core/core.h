@@ -39,7 +39,7 @@ class PluginCore {
 public:
     PluginCore(Environment& environment, ModuleOutput& output);
 
-    // Reads the settings, starts the module and shows the first frame.
+    // Reads the settings, starts the module and shows the first frame of what plays.
     void Start();
     void Tick();
     // The panel saved: the settings again, page 1 again, the module again when the port
@@ -50,6 +50,7 @@ public:
     const display::Playback& Playing() const { return *playback_; }
 
 private:
+    void Ask();
     void Render(bool always);
 
     Environment& environment_;

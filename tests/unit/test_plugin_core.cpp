@@ -83,12 +83,10 @@ TEST_F(PluginCoreTest, StartsTheModuleAndScrollsTheTitleOnlyWhenTheFrameChanges)
     EXPECT_EQ(0x3BCu, out.restarts[0].port);
     EXPECT_EQ(4, out.restarts[0].multiplier);
     ASSERT_EQ(1u, out.shown.size());
+    EXPECT_EQ("Fenwick Lane - C", Line1()) << "the first frame already shows what plays";
 
-    Run(kTickMs);  // the first answers: the title appears
-    EXPECT_EQ("Fenwick Lane - C", Line1());
-    const std::size_t before = out.shown.size();
     Run(1'000);  // four scroll steps of 250 ms, two ticks each
-    EXPECT_EQ(before + 4, out.shown.size());
+    EXPECT_EQ(5u, out.shown.size());
     EXPECT_EQ("ick Lane - Coppe", Line1());
     EXPECT_EQ(1u, out.restarts.size());
     for (int w : out.widths) EXPECT_EQ(16, w);

@@ -51,6 +51,10 @@ public:
     // then or until Wake.
     void Sleep(DWORD ms);
     void Wake();
+    // Runs fn(arg) on the player's thread, as the player calls its plugins there, and waits
+    // until it returned.
+    void RunOnThread(void (*fn)(void*), void* arg);
+    DWORD ThreadId() const { return threadId_; }
     // The window goes away and the thread ends, as when the player is closed. Returns
     // whether the thread ended in time.
     bool Quit(DWORD timeoutMs = 5000);
