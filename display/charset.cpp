@@ -1,7 +1,10 @@
-// The standard character set, entered by hand from the module's published character table:
-// codes 0x20-0x7F and the full cell 0xFF, five columns by eight rows, bottom row (the cursor
-// row) blank. Nothing else of the upper half is used.
+// The standard character set, entered by hand from the module's published character table
+// (ROM A00): codes 0x20-0x7F, the few codes of the upper half that text reaches, and the
+// full cell 0xFF; five columns by eight rows. The lower half leaves the bottom row (the
+// cursor row) blank; a few letters of the upper half reach into it.
 #include "display/charset.h"
+
+#include <iterator>
 
 namespace display {
 namespace {
@@ -31,7 +34,7 @@ constexpr uint8_t kPatterns[96][kGlyphRows] = {
     {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02, 0x00},  // 4
     {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E, 0x00},  // 5
     {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E, 0x00},  // 6
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08, 0x00},  // 7
+    {0x1F, 0x11, 0x01, 0x02, 0x04, 0x04, 0x04, 0x00},  // 7
     {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E, 0x00},  // 8
     {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C, 0x00},  // 9
     {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00, 0x00},  // :
@@ -67,7 +70,7 @@ constexpr uint8_t kPatterns[96][kGlyphRows] = {
     {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11, 0x00},  // X
     {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x00},  // Y
     {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F, 0x00},  // Z
-    {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E, 0x00},  // [
+    {0x1C, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1C, 0x00},  // [
     {0x11, 0x0A, 0x1F, 0x04, 0x1F, 0x04, 0x04, 0x00},  // 0x5C: the yen sign, not a backslash
     {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E, 0x00},  // ]
     {0x04, 0x0A, 0x11, 0x00, 0x00, 0x00, 0x00, 0x00},  // ^
@@ -95,7 +98,7 @@ constexpr uint8_t kPatterns[96][kGlyphRows] = {
     {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06, 0x00},  // t
     {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D, 0x00},  // u
     {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04, 0x00},  // v
-    {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A, 0x00},  // w
+    {0x00, 0x00, 0x11, 0x15, 0x15, 0x15, 0x0A, 0x00},  // w
     {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x00},  // x
     {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E, 0x00},  // y
     {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F, 0x00},  // z
@@ -106,6 +109,25 @@ constexpr uint8_t kPatterns[96][kGlyphRows] = {
     {0x00, 0x04, 0x08, 0x1F, 0x08, 0x04, 0x00, 0x00},  // 0x7F: arrow left
 };
 
+// The codes of the upper half that text is mapped to, in the order of the table.
+struct UpperGlyph {
+    uint8_t code;
+    uint8_t rows[kGlyphRows];
+};
+constexpr UpperGlyph kUpperPatterns[] = {
+    {0xA5, {0x00, 0x00, 0x00, 0x0C, 0x0C, 0x00, 0x00, 0x00}},  // middle dot
+    {0xDF, {0x1C, 0x14, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x00}},  // degree sign
+    {0xE1, {0x0A, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00}},  // a umlaut
+    {0xE2, {0x00, 0x00, 0x0E, 0x11, 0x1E, 0x11, 0x1E, 0x10}},  // beta, the sharp s
+    {0xE4, {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x1D, 0x10}},  // micro
+    {0xEC, {0x00, 0x04, 0x0E, 0x14, 0x15, 0x0E, 0x04, 0x00}},  // cent
+    {0xED, {0x08, 0x08, 0x1C, 0x08, 0x1C, 0x08, 0x0F, 0x00}},  // pound
+    {0xEE, {0x0E, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00}},  // n tilde
+    {0xEF, {0x0A, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00}},  // o umlaut
+    {0xF5, {0x0A, 0x00, 0x11, 0x11, 0x11, 0x11, 0x13, 0x0D}},  // u umlaut
+    {0xFD, {0x00, 0x04, 0x00, 0x1F, 0x00, 0x04, 0x00, 0x00}},  // division sign
+};
+
 struct GlyphTable {
     std::array<Glyph, 256> glyphs{};
     std::array<bool, 256> present{};
@@ -114,6 +136,10 @@ struct GlyphTable {
         for (int code = 0x20; code <= 0x7F; ++code) {
             for (int r = 0; r < kGlyphRows; ++r) glyphs[code].rows[r] = kPatterns[code - 0x20][r];
             present[code] = true;
+        }
+        for (const auto& g : kUpperPatterns) {
+            for (int r = 0; r < kGlyphRows; ++r) glyphs[g.code].rows[r] = g.rows[r];
+            present[g.code] = true;
         }
         for (auto& row : glyphs[kFullCell].rows) row = 0x1F;
         present[kFullCell] = true;
@@ -129,9 +155,30 @@ constexpr char kUpperHalf[] =
     "dnooooo?ouuuuy?y";  // F0-FF
 static_assert(sizeof(kUpperHalf) == 65);
 
-// Codes the text never maps to, kept for the progress bar in the window text.
+// The progress bar's cells in the window text. `, { and } also stand for themselves there:
+// the window text may be ambiguous, the cells are not.
 constexpr char kPartialStandIns[4] = {'`', '{', '}', '~'};
 constexpr char kFullStandIn = '\\';
+
+// ANSI characters that the module's ROM has outside ASCII; each is its own stand-in.
+struct RomCharacter {
+    char ansi;
+    uint8_t code;
+};
+constexpr RomCharacter kRomCharacters[] = {
+    {'\xA2', 0xEC},  // cent
+    {'\xA3', 0xED},  // pound
+    {'\xA5', 0x5C},  // yen: the module's code for the backslash
+    {'\xB0', 0xDF},  // degree sign
+    {'\xB5', 0xE4},  // micro
+    {'\xB7', 0xA5},  // middle dot
+    {'\xDF', 0xE2},  // sharp s
+    {'\xE4', 0xE1},  // a umlaut
+    {'\xF1', 0xEE},  // n tilde
+    {'\xF6', 0xEF},  // o umlaut
+    {'\xF7', 0xFD},  // division sign
+    {'\xFC', 0xF5},  // u umlaut
+};
 
 }  // namespace
 
@@ -143,9 +190,6 @@ uint8_t ModuleCode(char ansi) {
     switch (c) {
         case '\\': return '/';
         case '~': return '-';
-        case '`': return '\'';
-        case '{': return '(';
-        case '}': return ')';
         case 0x82: return ',';                           // low single quote
         case 0x84: return '"';                           // low double quote
         case 0x85: return '.';                           // ellipsis
@@ -160,6 +204,8 @@ uint8_t ModuleCode(char ansi) {
         case 0xA0: return ' ';                           // no-break space
         default: break;
     }
+    for (const auto& r : kRomCharacters)
+        if (r.ansi == ansi) return r.code;
     if (c >= 0x20 && c < 0x7F) return c;
     if (c >= 0xC0) return static_cast<uint8_t>(kUpperHalf[c - 0xC0]);
     return '?';
@@ -172,22 +218,24 @@ std::string ModuleText(std::string_view ansi) {
 }
 
 std::optional<char> StandIn(uint8_t code) {
-    if (code < 4) return kPartialStandIns[code];
+    if (code < std::size(kPartialStandIns)) return kPartialStandIns[code];
     if (code == kFullCell) return kFullStandIn;
-    if (code < 0x20 || code >= 0x7E || code == 0x5C) return std::nullopt;
-    const char c = static_cast<char>(code);
-    for (char reserved : kPartialStandIns)
-        if (c == reserved) return std::nullopt;
-    return c;
+    for (const auto& r : kRomCharacters)
+        if (r.code == code) return r.ansi;
+    if (code < 0x20 || code >= 0x7E) return std::nullopt;
+    return static_cast<char>(code);
 }
 
-std::optional<uint8_t> CodeOfStandIn(char standIn) {
-    for (uint8_t i = 0; i < 4; ++i)
-        if (standIn == kPartialStandIns[i]) return i;
-    if (standIn == kFullStandIn) return kFullCell;
+std::vector<uint8_t> CodesOfStandIn(char standIn) {
+    std::vector<uint8_t> codes;
+    for (uint8_t i = 0; i < std::size(kPartialStandIns); ++i)
+        if (standIn == kPartialStandIns[i]) codes.push_back(i);
+    if (standIn == kFullStandIn) codes.push_back(kFullCell);
+    for (const auto& r : kRomCharacters)
+        if (r.ansi == standIn) codes.push_back(r.code);
     const auto c = static_cast<uint8_t>(standIn);
-    if (c >= 0x20 && c < 0x7E) return c;
-    return std::nullopt;
+    if (c >= 0x20 && c < 0x7E && standIn != kFullStandIn && standIn != '~') codes.push_back(c);
+    return codes;
 }
 
 std::string StandInText(std::string_view codes) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display {
 
@@ -33,14 +34,17 @@ bool HasGlyph(uint8_t code);
 constexpr uint8_t kFullCell = 0xFF;
 
 // Module code for one ANSI character, after the table in CHARACTERS.md: what the set shows
-// as ASCII stays; what it lacks or shows differently becomes a look-alike or '?'.
+// as ASCII stays, the few others it has (degree sign, umlauts, ...) get the module's code;
+// what it lacks or shows differently becomes a look-alike or '?'.
 uint8_t ModuleCode(char ansi);
 std::string ModuleText(std::string_view ansi);  // code for code, same length
 
-// The ASCII stand-in of a code that a frame can hold, one-to-one: nullopt for a code that
-// no frame contains. Custom cells 0-3 are the progress bar's partial cells.
+// The ANSI stand-in of a code that a frame can hold: the character itself, and for the
+// progress bar's cells (custom codes 0-3 and the full cell) ` { } ~ and \; nullopt for a code
+// that no frame contains. `, { and } thus stand for two codes each; CodesOfStandIn gives
+// every code a character stands for (none, one, or a progress cell and then the character).
 std::optional<char> StandIn(uint8_t code);
-std::optional<uint8_t> CodeOfStandIn(char standIn);
+std::vector<uint8_t> CodesOfStandIn(char standIn);
 std::string StandInText(std::string_view codes);  // '?' for a code without a stand-in
 
 }  // namespace display

@@ -99,7 +99,14 @@ void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
     if (!started_) return;
     const int width = std::clamp(frame.width, 1, kLineLength);
     const bool full = width_ != width || nowMs < lastFullMs_ || nowMs - lastFullMs_ >= kFullRewriteMs;
-    if (full) lastFullMs_ = nowMs;
+    if (full) {
+        lastFullMs_ = nowMs;
+        // A stray pulse on E repeats whatever the lines hold; these two heal a display switched
+        // off or an address that runs backwards. (A function set would not: the chip takes one
+        // only when it changes the interface's width.)
+        Instruction(instruction::kEntryIncrement);
+        Instruction(instruction::kDisplayOn);
+    }
 
     // Patterns first, so that no cell ever shows a custom code with the pattern of the frame before.
     WritePatterns(frame, full);

@@ -15,6 +15,9 @@ namespace module {
 
 // The two registers of the port, by their offset from the port's address.
 enum class Register : uint8_t { Data = 0, Control = 2 };
+constexpr uint16_t RegisterAddress(uint16_t portAddress, Register reg) {
+    return static_cast<uint16_t>(portAddress + static_cast<uint8_t>(reg));
+}
 
 // How the module hangs on the control register (see the wiring table in the README).
 // Strobe and Auto Linefeed are inverted by the port's hardware, Init is not.
@@ -70,8 +73,9 @@ public:
     void Start();
     // Brings the module to the frame: only the cells and patterns that changed since the last
     // frame, unless the width changed or kFullRewriteMs passed since the last full write (nowMs
-    // is any clock in milliseconds that does not go back). Call it at least every few seconds
-    // with the latest frame, so that the full rewrite comes. Does nothing before Start.
+    // is any clock in milliseconds that does not go back); the full write also sends the entry
+    // mode and display on again. Call it at least every few seconds with the latest frame, so
+    // that the full write comes. Does nothing before Start.
     void Show(const display::Frame& frame, uint64_t nowMs);
     // Clears the module and switches it off.
     void Stop();

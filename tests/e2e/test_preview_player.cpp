@@ -158,6 +158,16 @@ E2E_TEST(PreviewShowsTheRunningPlayersTrackAndTheSampleWhenItEnds) {
     CHECK(WaitFor([&] { return p.Line(0) == "Cafe / Naive - ?"; }, 2000, 20));
     Note("the new entry's title: '" + p.Line(0) + "'");
 
+    // One with characters the module has outside ASCII, and ` { }: they reach the picture as
+    // themselves, not as the progress bar's cells that share their stand-ins.
+    static char inRom[] = "25\xB0 M\xE4rz `{\xB5}";
+    player.Answers().titleAddress = player.Address(inRom);
+    player.Answers().playlistPosition = 4;
+    CHECK(WaitFor([&] { return p.Line(0) == std::string(inRom) + "   "; }, 2000, 20));
+    std::string detail;
+    CHECK_EQ(e2e::preview::PictureMismatches(p.window, detail, true), 0);
+    if (!detail.empty()) Note("picture: " + detail);
+
     // The player ends: the sample track comes back within about a second.
     const long asked = player.Queries();
     CHECK(asked > 0);

@@ -1,6 +1,7 @@
 // The module's character set, the text mapping and the window text's stand-ins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -34,20 +35,29 @@ TEST(DisplayCharset, PatternsOfCodesThatDifferFromAscii) {
         {0x7E, Drawn({".....", "..#..", "...#.", "#####", "...#.", "..#..", ".....", "....."})},  // arrow right
         {0x7F, Drawn({".....", "..#..", ".#...", "#####", ".#...", "..#..", ".....", "....."})},  // arrow left
         {kFullCell, Drawn({"#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####"})},
+        // Where the table differs from a common 5 x 7 font, and such slips show.
+        {'7', Drawn({"#####", "#...#", "....#", "...#.", "..#..", "..#..", "..#..", "....."})},
+        {'[', Drawn({"###..", "#....", "#....", "#....", "#....", "#....", "###..", "....."})},
+        {'w', Drawn({".....", ".....", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#.", "....."})},
+        {0xDF, Drawn({"###..", "#.#..", "###..", ".....", ".....", ".....", ".....", "....."})},  // degree
+        {0xF5, Drawn({".#.#.", ".....", "#...#", "#...#", "#...#", "#...#", "#..##", ".##.#"})},  // u umlaut
     };
     for (const auto& c : cases) EXPECT_EQ(c.want, GlyphFor(c.code)) << "code " << int(c.code);
 }
 
 TEST(DisplayCharset, TableCoversPrintableAsciiWithDistinctPatterns) {
-    std::set<std::array<uint8_t, kGlyphRows>> seen;
     for (int code = 0x20; code <= 0x7F; ++code) {
         ASSERT_TRUE(HasGlyph(static_cast<uint8_t>(code))) << code;
+        EXPECT_EQ(0, GlyphFor(static_cast<uint8_t>(code)).rows[7]) << "cursor row lit in code " << code;
+    }
+    std::set<std::array<uint8_t, kGlyphRows>> seen;
+    for (int code = 0; code < 256; ++code) {
+        if (!HasGlyph(static_cast<uint8_t>(code))) continue;
         const Glyph& g = GlyphFor(static_cast<uint8_t>(code));
-        EXPECT_EQ(0, g.rows[7]) << "cursor row lit in code " << code;
         for (uint8_t row : g.rows) EXPECT_EQ(0, row & ~0x1F) << "dot outside the cell in code " << code;
         EXPECT_TRUE(seen.insert(g.rows).second) << "code " << code << " repeats another pattern";
     }
-    for (int code : {0, 7, 0x1F, 0x80, 0xA5, 0xFE}) EXPECT_FALSE(HasGlyph(static_cast<uint8_t>(code))) << code;
+    for (int code : {0, 7, 0x1F, 0x80, 0xA0, 0xA6, 0xE0, 0xFE}) EXPECT_FALSE(HasGlyph(static_cast<uint8_t>(code))) << code;
 }
 
 TEST(DisplayCharset, AnsiToModuleCodes) {
@@ -58,40 +68,57 @@ TEST(DisplayCharset, AnsiToModuleCodes) {
         {"Hello, World! 123", "Hello, World! 123"},
         {"C:\\Music\\a.mp3", "C:/Music/a.mp3"},
         {"~home", "-home"},
-        {"`q` {x}", "'q' (x)"},
-        {"\xC0\xC9\xEE\xF6\xFC\xD1\xE7\xDF", "AEiouNc?"},  // accented letters to their base, sharp s has none
+        {"`q` {x}", "`q` {x}"},
+        {"\xC0\xC9\xEE\xD6\xDC\xD1\xE7", "AEiOUNc"},  // accented letters to their base
+        // what the module has: degree, umlauts, sharp s, n tilde, micro, cent, pound, yen, middle dot, division
+        {"25\xB0 M\xE4rz \xF6l \xFC\xDF \xF1 \xB5s", "25\xDF M\xE1rz \xEFl \xF5\xE2 \xEE \xE4s"},
+        {"\xA2\xA3\xA5\xB7\xF7", "\xEC\xED\x5C\xA5\xFD"},
         {"\x93quoted\x94 \x96 dash", "\"quoted\" - dash"},
-        {std::string("\x01\t\x7F\x80\xA5\xFF", 6), "???\?\?y"},
+        {std::string("\x01\t\x7F\x80\xA4\xFF", 6), "???\?\?y"},
         {std::string("a\0b", 3), "a?b"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.codes, ModuleText(c.ansi)) << c.ansi;
-    // Every ANSI character lands on a code that has a pattern and a stand-in.
+    // Every ANSI character lands on a code that has a pattern and a stand-in; a character the
+    // module has stands for itself in the window text.
     for (int c = 0; c < 256; ++c) {
         const uint8_t code = ModuleCode(static_cast<char>(c));
         EXPECT_TRUE(HasGlyph(code)) << c;
-        EXPECT_TRUE(StandIn(code).has_value()) << c;
+        ASSERT_TRUE(StandIn(code).has_value()) << c;
+        const bool itself = (c >= 0x20 && c < 0x7F && c != '\\' && c != '~') || code >= 0x80 || code == 0x5C;
+        if (itself) {
+            EXPECT_EQ(static_cast<char>(c), *StandIn(code)) << c;
+        }
     }
 }
 
-TEST(DisplayCharset, StandInsAreOneToOne) {
-    std::set<char> used;
+TEST(DisplayCharset, StandInsNameTheirCodesAndOnlyThreeAreShared) {
+    std::set<char> shared;
     int codes = 0;
     for (int code = 0; code < 256; ++code) {
         const auto s = StandIn(static_cast<uint8_t>(code));
         if (!s) continue;
         ++codes;
-        EXPECT_GE(*s, 0x20);
-        EXPECT_LT(*s, 0x7F);
-        EXPECT_TRUE(used.insert(*s).second) << "stand-in " << *s << " used twice";
-        EXPECT_EQ(code, CodeOfStandIn(*s)) << *s;
+        EXPECT_GE(static_cast<uint8_t>(*s), 0x20);
+        EXPECT_NE(0x7F, *s);
+        const auto back = CodesOfStandIn(*s);
+        EXPECT_EQ(1, std::count(back.begin(), back.end(), code)) << *s;
+        if (back.size() > 1) shared.insert(*s);
     }
-    EXPECT_EQ(95, codes) << "every printable ASCII character stands for exactly one code";
+    // ASCII but the backslash's and tilde's codes, the four partial cells, the full cell, and
+    // twelve characters of the upper half.
+    EXPECT_EQ(95 - 2 + 4 + 1 + 12, codes);
+    EXPECT_EQ((std::set<char>{'`', '{', '}'}), shared) << "a progress cell and a character share these";
     struct Case {
         uint8_t code;
         char standIn;
-    } cases[] = {{0, '`'}, {1, '{'}, {2, '}'}, {3, '~'}, {kFullCell, '\\'}, {'#', '#'}, {' ', ' '}};
+    } cases[] = {{0, '`'}, {1, '{'}, {2, '}'}, {3, '~'}, {kFullCell, '\\'}, {'#', '#'}, {' ', ' '},
+                 {'`', '`'}, {'{', '{'}, {'}', '}'}, {0xDF, '\xB0'}, {0x5C, '\xA5'}};
     for (const auto& c : cases) EXPECT_EQ(c.standIn, StandIn(c.code)) << int(c.code);
-    for (int code : {4, 7, 0x5C, 0x60, 0x7B, 0x7D, 0x7E, 0x7F, 0x80}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
+    for (int code : {4, 7, 0x7E, 0x7F, 0x80, 0xE0}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
+    EXPECT_EQ((std::vector<uint8_t>{0, '`'}), CodesOfStandIn('`'));
+    EXPECT_EQ((std::vector<uint8_t>{3}), CodesOfStandIn('~'));
+    EXPECT_EQ((std::vector<uint8_t>{kFullCell}), CodesOfStandIn('\\'));
+    EXPECT_TRUE(CodesOfStandIn('\x80').empty());
 }
 
 TEST(DisplayCharset, PartialCellsLightColumnsFromTheLeft) {

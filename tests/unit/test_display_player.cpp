@@ -102,7 +102,7 @@ TEST(DisplayPlayer, NonsenseAnswers) {
         {"a stream", [](PlayerAnswers& a) { a.fileName = "http://listen.example.net:8010/live"; }, 19,
          "http://listen.example.net:8010/live"},
         {"not a stream", [](PlayerAnswers& a) { a.fileName = "C:\\a://b.mp3"; }, 19, "No URL"},
-        {"characters outside the set", [](PlayerAnswers& a) { a.title = "Se\xF1or \\ Gr\xFC\xDF"; }, 16, "Senor / Gru?"},
+        {"characters outside ASCII", [](PlayerAnswers& a) { a.title = "Se\xF1or \\ Gr\xFC\xDF \xC0"; }, 16, "Se\xF1or / Gr\xFC\xDF A"},
         {"string with a NUL inside", [](PlayerAnswers& a) { a.title = std::string("Keep\0Drop", 9); }, 16, "Keep"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // window calls them, checking what must hold whatever they show. QUIL_DISPLAY_SEED repeats a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -119,9 +120,9 @@ void ExpectWellFormed(const Frame& f, int width) {
     for (int r = 0; r < kRows; ++r)
         for (int i = 0; i < width; ++i) {
             const char c = t[r * (width + 2) + i];
-            ASSERT_GE(c, 0x20);
-            ASSERT_LT(c, 0x7F);
-            ASSERT_EQ(f.rows[r][i], CodeOfStandIn(c)) << "row " << r << " column " << i;
+            ASSERT_TRUE(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) << "row " << r << " column " << i;
+            const auto codes = CodesOfStandIn(c);
+            ASSERT_EQ(1, std::count(codes.begin(), codes.end(), f.rows[r][i])) << "row " << r << " column " << i;
         }
 }
 

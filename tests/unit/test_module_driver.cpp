@@ -223,6 +223,7 @@ TEST(ModuleDriver, WhatAFrameCosts) {
     d.Show(f, 0);
     EXPECT_EQ(2, m.Count().addressSets) << "one per line";
     EXPECT_EQ(40, m.Count().dataWrites);
+    EXPECT_EQ(4, m.Count().instructions) << "entry mode and display on come with every full write";
 
     f.rows[1][7] = 'X';
     m.ResetCounts();
@@ -302,13 +303,18 @@ TEST(ModuleDriver, FullRewriteEveryTenSecondsHealsGlitches) {
     Glitch(port, true, '%');
     Glitch(port, false, 0x40 | 0x09);  // a stray pattern row
     Glitch(port, true, 0x1F);
+    Glitch(port, false, 0x04);  // entry mode: the address runs backwards
+    Glitch(port, false, 0x08);  // display off
     EXPECT_FALSE(Shows(m, f));
+    EXPECT_FALSE(m.Increment());
     m.ResetCounts();
     d.Show(f, 10999);
     EXPECT_EQ(0, m.Count().Total()) << "the same frame within 10 s costs nothing";
     d.Show(f, 11000);
-    EXPECT_EQ(2 + 32 + 9, m.Count().Total()) << "two address sets, the cells, and the pattern with its address";
+    EXPECT_EQ(2 + 2 + 32 + 9, m.Count().Total())
+        << "entry mode, display on, two address sets, the cells, and the pattern with its address";
     EXPECT_TRUE(Shows(m, f));
+    EXPECT_TRUE(m.Increment());
     EXPECT_EQ("", Faults(m));
 }
 
@@ -334,6 +340,13 @@ TEST(ModuleDriver, StopClearsAndSwitchesOff) {
     d.Show(again, 200);
     EXPECT_TRUE(Shows(m, again));
     EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, RegistersOfThePort) {
+    for (uint16_t base : {0x378, 0x278, 0x3BC}) {
+        EXPECT_EQ(base, module::RegisterAddress(base, module::Register::Data));
+        EXPECT_EQ(base + 2, module::RegisterAddress(base, module::Register::Control));
+    }
 }
 
 TEST(ModuleDriver, SendsOnlyCodesTheModuleDefines) {
@@ -419,7 +432,7 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
                     ASSERT_GE(m.LastWritten(static_cast<uint8_t>(module::kLineAddress[row] + i)), port.Now() - 10'600 * kMs)
                         << "step " << step;
             // Never more than a full rewrite: two address sets, the cells, the patterns.
-            ASSERT_LE(addressSets + dataWrites, 2 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
+            ASSERT_LE(m.Count().Total() - before.Total(), 4 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
             if (oneCell && dataWrites < 2 * f.width) {  // not the full rewrite that came due
                 ASSERT_EQ(1, dataWrites) << "step " << step;
                 ASSERT_LE(addressSets, 1) << "step " << step;
@@ -430,6 +443,102 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
         EXPECT_FALSE(m.DisplayOn());
         EXPECT_EQ("", Faults(m));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The model itself: what a real chip would not take, it refuses and says so.
+struct RawWrites {
+    Model& m;
+    int64_t now = 0;
+    void Control(uint8_t v) { m.Write(module::Register::Control, v, now); }
+    void Byte(bool data, uint8_t value, int64_t pulseNs = 2 * kUs) {
+        const uint8_t rs = data ? module::kControlData : 0;
+        Control(module::kControlWrite | rs | module::kControlEnableLow);
+        m.Write(module::Register::Data, value, now);
+        Control(module::kControlWrite | rs);
+        now += pulseNs;
+        Control(module::kControlWrite | rs | module::kControlEnableLow);
+    }
+};
+
+TEST(ChipModel, RefusesWhatTheChipWouldNotTake) {
+    struct Case {
+        const char* name;
+        Prior prior;
+        void (*writes)(RawWrites&);
+        const char* fault;  // part of the first fault; "" for none
+    } cases[] = {
+        {"a good byte", Prior::EightBit, [](RawWrites& w) { w.Byte(true, 'A'); }, ""},
+        {"E high 500 ns", Prior::EightBit, [](RawWrites& w) { w.Byte(true, 'A', 500); }, "less than 1 us"},
+        {"function set at 10 ms after power-on", Prior::PoweredOn,
+         [](RawWrites& w) { w.now = 10 * kMs; w.Byte(false, 0x30); }, "while busy"},
+        {"second reset byte 1 ms after the first", Prior::PoweredOn,
+         [](RawWrites& w) { w.now = 16 * kMs; w.Byte(false, 0x30); w.now += 1 * kMs; w.Byte(false, 0x30); },
+         "while busy"},
+        {"anything but a function set after power-on", Prior::PoweredOn,
+         [](RawWrites& w) { w.now = 16 * kMs; w.Byte(false, 0x01); }, "before the reset sequence"},
+        {"a byte 20 us after another", Prior::EightBit,
+         [](RawWrites& w) { w.Byte(true, 'A'); w.now += 20 * kUs; w.Byte(true, 'B'); }, "while busy"},
+        {"a byte 1 ms after Clear", Prior::EightBit,
+         [](RawWrites& w) { w.Byte(false, 0x01); w.now += 1 * kMs; w.Byte(true, 'B'); }, "while busy"},
+        {"address 0x28", Prior::EightBit, [](RawWrites& w) { w.Byte(false, 0x80 | 0x28); }, "past the line"},
+        {"address 0x68", Prior::EightBit, [](RawWrites& w) { w.Byte(false, 0x80 | 0x68); }, "past the line"},
+        {"writing on past 0x27", Prior::EightBit,
+         [](RawWrites& w) {
+             w.Byte(false, 0x80 | 0x27);
+             for (char c : {'a', 'b'}) {
+                 w.now += 50 * kUs;
+                 w.Byte(true, static_cast<uint8_t>(c));
+             }
+         },
+         "past the end of a line"},
+        {"RS set with E's rise", Prior::EightBit,
+         [](RawWrites& w) {
+             w.Control(module::kControlWrite | module::kControlEnableLow);
+             w.Control(module::kControlWrite | module::kControlData);
+         },
+         "raises E"},
+        {"a read cycle", Prior::EightBit,
+         [](RawWrites& w) {
+             w.Control(module::kControlEnableLow);
+             w.Control(0);
+             w.now += 2 * kUs;
+             w.Control(module::kControlEnableLow);
+         },
+         "read cycle"},
+        {"control bit 5 set", Prior::EightBit, [](RawWrites& w) { w.Control(0x20 | 0x03); }, "bits 3-5"},
+        {"a shift", Prior::EightBit, [](RawWrites& w) { w.Byte(false, 0x18); }, "shift"},
+    };
+    for (const auto& c : cases) {
+        Model m(c.prior);
+        RawWrites w{m};
+        c.writes(w);
+        if (*c.fault == 0) {
+            EXPECT_EQ("", Faults(m)) << c.name;
+        } else {
+            ASSERT_FALSE(m.Faults().empty()) << c.name;
+            EXPECT_NE(std::string::npos, m.Faults()[0].find(c.fault)) << c.name << ": " << m.Faults()[0];
+        }
+    }
+}
+
+TEST(ChipModel, FourBitModeReadsTheHighNibbles) {
+    Model m(Prior::FourBitHigh);
+    RawWrites w{m};
+    for (uint8_t b : {0x80, 0x50}) {  // address set 0x85 in two nibbles
+        w.Byte(false, b);
+        w.now += 50 * kUs;
+    }
+    for (uint8_t b : {0x40, 0x10}) {  // 'A'
+        w.Byte(true, b);
+        w.now += 50 * kUs;
+    }
+    EXPECT_EQ('A', m.Ddram(0x05));
+    EXPECT_FALSE(m.EightBit());
+    EXPECT_EQ("", Faults(m));
 }
 
 }  // namespace

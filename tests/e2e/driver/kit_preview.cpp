@@ -123,7 +123,7 @@ long WaitRows(HWND preview, const std::function<bool(const std::string&, const s
     return took;
 }
 
-int PictureMismatches(HWND preview, std::string& detail) {
+int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
     HWND display = Display(preview);
     const std::string rows[2] = {Row(preview, 0), Row(preview, 1)};
     const int columns = static_cast<int>(rows[0].size());
@@ -146,15 +146,20 @@ int PictureMismatches(HWND preview, std::string& detail) {
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < columns; ++column) {
             const char c = rows[row][static_cast<std::size_t>(column)];
-            const auto code = display::CodeOfStandIn(c);
-            if (!code) {
+            auto codes = display::CodesOfStandIn(c);
+            if (textOnly && codes.size() > 1) codes.erase(codes.begin());  // the progress cell comes first
+            if (codes.empty()) {
                 ++mismatches;
                 detail += std::string("no code for '") + c + "' ";
                 continue;
             }
-            const ui::LcdPattern want = *code < display::kCustomCells ? display::PartialCell(*code).rows : display::GlyphFor(*code).rows;
+            // `, { and } stand for a character and for a progress cell: the cell shows one of them.
             const ui::LcdPattern seen = testing_support::ReadLcdCell(px.data.data(), px.width, 0, 0, g, row, column);
-            if (seen != want) {
+            bool matches = false;
+            for (uint8_t code : codes)
+                matches = matches || seen == (code < display::kCustomCells ? display::PartialCell(code).rows
+                                                                           : display::GlyphFor(code).rows);
+            if (!matches) {
                 ++mismatches;
                 detail += "cell " + std::to_string(row) + "," + std::to_string(column) + " ('" + c + "') ";
             }

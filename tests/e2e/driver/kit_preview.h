@@ -40,6 +40,8 @@ long WaitRows(HWND preview, const std::function<bool(const std::string&, const s
 
 // Reads the dot picture from the screen and compares every cell with the pattern of the
 // character the window text has there. Returns the cells that differ; detail says which.
-int PictureMismatches(HWND preview, std::string& detail);
+// ` { } stand for a character and for a progress cell alike; with textOnly (no progress bar
+// on the display) only the character's pattern counts.
+int PictureMismatches(HWND preview, std::string& detail, bool textOnly = false);
 
 }  // namespace e2e::preview

@@ -1,0 +1,123 @@
+// What the module driver costs per frame: bytes latched by the chip for a full 20 x 2 frame
+// and for each step of a scrolling line (counted by the chip model), and the driver's own
+// time per frame with the port's waits taken out. Prints the figures; exit code 1 when one
+// misses its target. Build it without sanitizers for the time (see bench/README.md).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "display/render.h"
+#include "module/hd44780.h"
+#include "tests/model/hd44780_model.h"
+
+namespace {
+
+// A port that only stores: what is left of a frame when the waits cost nothing.
+class NullPort : public module::Port {
+public:
+    void Write(module::Register reg, uint8_t value) override { last_[static_cast<int>(reg)] = value; }
+    void WaitMicroseconds(uint32_t us) override { waited_ += us; }
+    uint64_t Waited() const { return waited_; }
+
+private:
+    volatile uint8_t last_[3] = {};
+    uint64_t waited_ = 0;
+};
+
+display::Frame Frame(int32_t top, int32_t bottom, uint64_t ms, int width) {
+    display::LayoutShown l;
+    l.lines[0] = {top, 1};
+    l.lines[1] = {bottom, 2};
+    l.delaySeconds = {10u, 10u};
+    display::TrackInfo t = display::SampleTrack(ms);
+    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
+}
+
+constexpr int32_t kEmpty = 0, kTitle = 16, kStats = 17, kProgress = 11, kStatus = 10, kTime = 12;
+
+}  // namespace
+
+int main() {
+    bool met = true;
+    const auto report = [&](const char* what, double value, double target, const char* unit) {
+        const bool ok = value <= target;
+        met = met && ok;
+        std::printf("%-58s %8.1f %-6s (target <= %.0f)%s\n", what, value, unit, target, ok ? "" : "  MISSED");
+    };
+
+    // A full frame of text, and one with the progress bar's partial cell.
+    for (auto [top, bottom, name] : {std::tuple{kStatus, kTime, "full 20 x 2 frame of text: bytes written"},
+                                     std::tuple{kProgress, kStatus, "full 20 x 2 frame, progress bar: bytes written"}}) {
+        chip::Model m;
+        chip::ModelPort port(m);
+        module::Driver d(port);
+        d.Start();
+        m.ResetCounts();
+        const display::Frame f = Frame(top, bottom, 50'000, 20);
+        d.Show(f, 0);
+        std::printf("  (%d address sets, %d other instructions, %d data writes, %d custom patterns)\n",
+                    m.Count().addressSets, m.Count().instructions - m.Count().addressSets, m.Count().dataWrites,
+                    f.CustomInUse());
+        report(name, m.Count().Total(), f.CustomInUse() ? 50 + 9 * f.CustomInUse() : 50, "bytes");
+    }
+
+    // A scrolling title over a fixed line: every 250 ms step for a minute, 125 ms apart.
+    {
+        chip::Model m;
+        chip::ModelPort port(m);
+        module::Driver d(port);
+        d.Start();
+        d.Show(Frame(kTitle, kEmpty, 0, 20), 0);
+        int maxBytes = 0, maxData = 0, steps = 0, twoRuns = 0;
+        for (uint64_t ms = 125; ms <= 60'000; ms += 125) {
+            m.ResetCounts();
+            d.Show(Frame(kTitle, kEmpty, ms, 20), ms);
+            if (m.Count().Total() == 0 || m.Count().dataWrites >= 40) continue;  // no step, or the full rewrite
+            ++steps;
+            twoRuns += m.Count().addressSets > 1;
+            maxBytes = std::max(maxBytes, m.Count().Total());
+            maxData = std::max(maxData, m.Count().dataWrites);
+        }
+        // Two runs come where unchanged cells between them cost more than a second address set.
+        std::printf("  (%d scroll steps of a 20-column title; %d in two runs; data writes at most %d)\n", steps,
+                    twoRuns, maxData);
+        report("scrolling line, per step: bytes written, at most", maxBytes, 1 + 20, "bytes");
+    }
+
+    // The driver's own time: the frames are rendered beforehand, the waits cost nothing.
+    {
+        std::vector<display::Frame> frames;
+        for (uint64_t ms = 0; ms < 60'000; ms += 125) frames.push_back(Frame(kTitle, kStats, ms, 20));
+        NullPort port;
+        module::Driver d(port);
+        d.Start();
+        double best = 1e9, bestFull = 1e9;
+        for (int round = 0; round < 20; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (std::size_t i = 0; i < frames.size(); ++i) d.Show(frames[i], round * 60'000 + i * 125);
+            const auto t1 = std::chrono::steady_clock::now();
+            best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count() / frames.size());
+            // A full rewrite of every frame: the width changes each time.
+            const auto t2 = std::chrono::steady_clock::now();
+            for (std::size_t i = 0; i < 200; ++i) {
+                display::Frame f = frames[i];
+                if (i % 2) {
+                    f.width = 16;
+                    for (auto& row : f.rows) row.resize(16);
+                }
+                d.Show(f, round * 60'000 + i);
+            }
+            const auto t3 = std::chrono::steady_clock::now();
+            bestFull = std::min(bestFull, std::chrono::duration<double, std::micro>(t3 - t2).count() / 200);
+        }
+        const uint64_t before = port.Waited();
+        d.Show(frames[0], 1'000'000'000);  // a full rewrite: its waits, at multiplier 1
+        std::printf("  (the controller's waits of a full rewrite of a 20 x 2 frame: %.2f ms)\n",
+                    (port.Waited() - before) / 1000.0);
+        report("driver's own time per scrolling frame, waits aside", best, 50, "us");
+        report("driver's own time per full rewrite, waits aside", bestFull, 50, "us");
+    }
+    return met ? 0 : 1;
+}
