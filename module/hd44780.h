@@ -63,6 +63,7 @@ constexpr uint64_t kFullRewriteMs = 10000;  // the whole display again, so a gli
 constexpr int kMinDelayMultiplier = 1;
 constexpr int kMaxDelayMultiplier = 16;
 
+// Used from one thread at a time: the one that owns the port.
 class Driver {
 public:
     // delayMultiplier stretches every wait, for slow modules and long cables; values outside

@@ -404,9 +404,9 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
             if (kind >= 90 && step > 0) {
                 f = last;  // one cell changes, to any code the module defines
                 const int row = Int(0, 1), column = Int(0, f.width - 1);
-                const uint8_t was = f.rows[row][column];
+                const uint8_t was = Driver::SentCode(f, f.rows[row][column]);
                 do f.rows[row][column] = static_cast<uint8_t>(Int(0x20, 0x7F));
-                while (f.rows[row][column] == was);
+                while (f.rows[row][column] == was);  // a cell the module shows differently
                 oneCell = true;
             } else if (kind >= 85) {
                 f = TextFrame(width, "", "");
