@@ -2,19 +2,23 @@
 // class answers the queries in this process; it loads gen_quil.dll from a Plugins folder as
 // the player does, fills in the plugin's header, calls init and quit on the window's thread,
 // unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
-// memory, every port write the test inpout32.dll recorded) into a report for the test.
+// memory, every port write the test inpout32.dll recorded, and how long after the round of
+// queries that found a changed frame its last write came) into a report for the test.
 //
 //   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
 //
 // The first cycle runs for FIRST_MS, or until the event "QUIL_PluginPlayer_<pid>" is set (at
-// most 120 s); later cycles load, run for half a second and unload again.
+// most 120 s); later cycles load, run for half a second and unload again. With
+// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +83,32 @@ Memory MemoryNow() {
     return {static_cast<long long>(m.PagefileUsage), static_cast<long long>(m.WorkingSetSize)};
 }
 
+// The end of each round of the plugin's queries: the title is the last thing it asks.
+std::vector<int64_t> roundEnds;
+
+// For each burst of writes after the first (the module's initialisation), from the end of the
+// round that made its frame to its last write.
+void ReportLatency(FILE* report, const std::vector<Write>& writes) {
+    std::vector<int64_t> latencies;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (i + 1 < writes.size() && writes[i + 1].us - writes[i].us < 40'000) continue;
+        if (first > 0) {
+            const int64_t start = writes[first].us;
+            int64_t round = -1;
+            for (int64_t end : roundEnds)
+                if (end <= start) round = end;
+            if (round >= 0) latencies.push_back(writes[i].us - round);
+        }
+        first = i + 1;
+    }
+    if (latencies.empty()) return;
+    std::sort(latencies.begin(), latencies.end());
+    std::fprintf(report, "frame_to_last_write_us median %lld max %lld bursts %u\n",
+                 static_cast<long long>(latencies[latencies.size() / 2]), static_cast<long long>(latencies.back()),
+                 static_cast<unsigned>(latencies.size()));
+}
+
 struct Call {
     PluginHeader* header;
     int result = -1;
@@ -102,6 +132,10 @@ int main(int argc, char** argv) {
 
     e2e::TestPlayer player;
     if (!player.Window()) return 3;
+    roundEnds.reserve(1 << 16);
+    player.onAnswer = [](LPARAM query, void*) {
+        if (query == 212 && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
+    };
     const int threadsBefore = Threads();
     std::fprintf(report, "threads_before %d\n", threadsBefore);
     const std::string recorderPath = folder + "\\inpout32.dll";
@@ -131,6 +165,9 @@ int main(int argc, char** argv) {
         std::fprintf(report, "init_us %lld\ninit_result %d\n", static_cast<long long>(NowUs() - t0), call.result);
         std::fflush(report);
 
+        const char* callConfig = std::getenv("QUIL_TEST_CALL_CONFIG");
+        if (cycle == 1 && callConfig && std::strcmp(callConfig, "1") == 0)
+            player.PostToThread([](void* c) { static_cast<Call*>(c)->header->config(); }, &call);
         const int64_t cpuFrom = CpuUs(), wallFrom = NowUs();
         if (cycle == 1)
             WaitForSingleObject(quitEvent, firstMs);
@@ -164,6 +201,7 @@ int main(int argc, char** argv) {
         FreeLibrary(recorder);
         std::fprintf(report, "recorder_unloaded %d\n", GetModuleHandleA(recorderPath.c_str()) == nullptr ? 1 : 0);
         std::fprintf(report, "writes %u\n", static_cast<unsigned>(writes.size()));
+        if (cycles == 1) ReportLatency(report, writes);
         for (const Write& w : writes)
             std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.us), w.port, w.value);
     }

@@ -121,19 +121,21 @@ Report ReadReport(const std::string& path) {
 
 // Runs plugin_player.exe over the folder; `during` acts while the first cycle runs, then
 // the player is told to quit; without it the first cycle runs for firstMs. driverEnv is
-// QUIL_TEST_INPOUT_DRIVER for the player's process only.
+// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config.
 Report RunPlayer(const std::string& folder, int cycles, const std::function<void(DWORD)>& during,
-                 const char* firstMs = nullptr, const char* driverEnv = nullptr) {
+                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false) {
     const std::string report = folder + "\\report.txt";
     DeleteFileA(report.c_str());
     std::string command = "\"" + BinDir() + "\\plugin_player.exe\" \"" + folder + "\" \"" + report + "\" " +
                           std::to_string(cycles) + (firstMs ? std::string(" ") + firstMs : std::string());
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", driverEnv);
+    SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", callConfig ? "1" : nullptr);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", nullptr);
+    SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", nullptr);
     if (!started) {
         Fail(__FILE__, __LINE__, "plugin_player.exe did not start");
         return {};
@@ -356,4 +358,46 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
         CHECK_EQ(r.writes.size(), 0u);
         CHECK_EQ(r.One("writes"), c.library ? 0 : -1);
     }
+}
+
+E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_config", false);  // no panel beside it
+    Note("the path the panel recorded");
+    REQUIRE(CreatePathKey());
+    HKEY key;
+    REQUIRE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS);
+    const std::string panel = PanelPath();
+    RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(panel.c_str()), static_cast<DWORD>(panel.size() + 1));
+    RegCloseKey(key);
+    bool opened = false;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD) {
+            HWND main = nullptr;
+            opened = WaitFor([&] { return (main = FindWindowA("Tfvarlo", nullptr)) && IsWindowVisible(main); }, 15000);
+            if (!opened) return;
+            Pause(3500);  // the splash goes first
+            PostMessageA(main, WM_CLOSE, 0, 0);
+            CHECK(WaitFor([] { return FindWindowA("Tfvarlo", nullptr) == nullptr; }, 10000));
+        },
+        nullptr, nullptr, true);
+    CHECK(opened);
+
+    Note("no path recorded and no panel beside the library");
+    DeletePathKey();
+    Box box;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD pid) {
+            box = WaitBox(pid, 5000);
+            if (box.hwnd) DismissBox(box);
+            CHECK(BoxGone(pid));
+        },
+        nullptr, nullptr, true);
+    REQUIRE(box.hwnd != nullptr);
+    CHECK_EQ(box.caption, std::string("QUIL Display Plugin"));
+    CHECK(box.text.find("QuilConfig.exe was not found") != std::string::npos);
+    CHECK(box.text.find("quil_plugins_config") != std::string::npos);
+    CHECK(FindWindowA("Tfvarlo", nullptr) == nullptr);
 }

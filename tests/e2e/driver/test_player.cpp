@@ -41,6 +41,10 @@ void TestPlayer::RunOnThread(void (*fn)(void*), void* arg) {
     if (window_) SendMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
 }
 
+void TestPlayer::PostToThread(void (*fn)(void*), void* arg) {
+    if (window_) PostMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
+}
+
 bool TestPlayer::Quit(DWORD timeoutMs) {
     if (!thread_) return true;
     Wake();
@@ -74,7 +78,11 @@ LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         WaitForSingleObject(self->wake_, static_cast<DWORD>(wParam));
         return 0;
     }
-    if (self && msg == WM_USER) return self->Answer(wParam, lParam);
+    if (self && msg == WM_USER) {
+        const LRESULT answer = self->Answer(wParam, lParam);
+        if (self->onAnswer) self->onAnswer(lParam, self->answerContext);
+        return answer;
+    }
     if (msg == kRunOnThread) {
         reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam));
         return 0;
