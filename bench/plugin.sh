@@ -38,7 +38,7 @@ rm -f "$report"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 timeout $((seconds + 60)) wine "$bin/plugin_player.exe" "$(winpath "$plugins")" "$(winpath "$report")" 1 $((seconds * 1000)) ||
   { echo "plugin_player.exe failed" >&2; exit 1; }
-get() { sed -n "s/^$1 //p" "$report" | head -1; }
+get() { sed -n "s/^$1 //p" "$report" | tr -d '\r' | head -1; }
 cpu=$(get cpu_us) wall=$(get wall_us)
 echo "run: ${seconds} s, 16 x 2, delay multiplier 1, $(get writes) port writes"
 awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "player CPU while the plugin scrolls: %.2f %% of one core\n", 100 * c / w }'
