@@ -41,6 +41,7 @@ TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform
     };
     for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
     BindEvents();
+    StartAtPluginWidth();
 }
 
 void TDisplayPreview::Open() {

@@ -64,6 +64,8 @@ private:
     void Refresh();
     // One round of queries to the player when it is due (DisplayPreview_player.cpp).
     void AskPlayer();
+    // The width the plugin drives the module at, its stored Columns (Winampform_preview.cpp).
+    void StartAtPluginWidth();
 
     platform::Platform& platform_;
     PreviewSource source_;

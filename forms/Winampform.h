@@ -191,10 +191,12 @@ public:
     // What the preview plays: the layout as the window shows it now, saved or not, and a
     // word on the chosen port. The preview exists from its first opening on.
     display::LayoutShown PreviewLayout() const;
+    // The port line ends with the plugin's own status where it keeps one.
     std::string PortShown() const;
     TDisplayPreview* Preview() const { return preview_.get(); }
 
 private:
+    std::string PortText() const;
     void RegisterHandlers();
     void LoadSettings();
     void SetLine(int line, const layout::LineState& state);

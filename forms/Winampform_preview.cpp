@@ -3,7 +3,10 @@
 #include "forms/DisplayPreview.h"
 #include "forms/Winampform.h"
 
+#include <vector>
+
 #include "layout/digits.h"
+#include "plugin/core/settings.h"
 
 namespace forms {
 
@@ -22,7 +25,40 @@ display::LayoutShown Tfvarlo::PreviewLayout() const {
     return shown;
 }
 
+namespace {
+
+quil_plugin::StoredValue PluginValue(platform::Platform& platform, const char* name) {
+    quil_plugin::StoredValue value;
+    value.found = platform.ReadPluginValue(name, value.type, value.data);
+    return value;
+}
+
+// The plugin's line for the user, when it keeps one (a REG_SZ, up to its first NUL).
+std::string PluginStatus(platform::Platform& platform) {
+    constexpr uint32_t kTypeString = 1;
+    const quil_plugin::StoredValue value = PluginValue(platform, quil_plugin::kStatusValue);
+    if (!value.found || value.type != kTypeString) return {};
+    std::string text(value.data.begin(), value.data.end());
+    return text.substr(0, text.find('\0'));
+}
+
+}  // namespace
+
+void TDisplayPreview::StartAtPluginWidth() {
+    width_ = quil_plugin::ColumnsFrom(PluginValue(platform_, quil_plugin::kColumnsValue));
+    if (width_ == 20)
+        Width20.SetChecked(true);
+    else if (width_ != 16)
+        Width16.SetChecked(false);  // a width of its own: neither choice
+}
+
 std::string Tfvarlo::PortShown() const {
+    const std::string status = PluginStatus(platform_);
+    const std::string port = PortText();
+    return status.empty() ? port : port + "; plugin: " + status;
+}
+
+std::string Tfvarlo::PortText() const {
     const std::string& text = ComboBox1.Text();
     const uint32_t port = layout::PortValueForChoice(text, customPortAddress_);
     if (port == layout::kPortNone) {

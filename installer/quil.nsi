@@ -2,7 +2,7 @@
 ; player, QuilConfig.exe beside it. installer/CMakeLists.txt passes the version and the
 ; files: makensis -DQUIL_VERSION=... -DQUIL_PANEL=... (see there).
 ;
-;   QuilSetup.exe [/S] [/D=PLAYER_FOLDER]        /D= must come last, unquoted
+;   QuilSetup.exe [/S] [/COLUMNS=16|20] [/D=PLAYER_FOLDER]   /D= must come last, unquoted
 ;   QuilUninstall.exe [/S] [/REMOVELAYOUT]       /REMOVELAYOUT also removes the stored layout
 
 Unicode true
@@ -11,6 +11,7 @@ Unicode true
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include Sections.nsh
+!include nsDialogs.nsh
 
 !macro QUIL_REQUIRE NAME
   !ifndef ${NAME}
@@ -41,6 +42,13 @@ Unicode true
 !define SHORTCUT "$SMPROGRAMS\QUIL WinAMP Configuration Panel.lnk"
 !define MUTEX "Vantrel.QUIL.Setup"
 !define ERROR_ALREADY_EXISTS 183
+!define PORT_LIBRARY "inpout32.dll"
+
+; The module's width (the plugin's Columns), and what the last page says of the port library.
+Var Columns
+Var PortLibraryText
+Var Width16
+Var Width20
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${QUIL_VERSION} Setup"
@@ -68,7 +76,9 @@ VIFileVersion "${QUIL_VERSION_MAJOR}.${QUIL_VERSION_MINOR}.${QUIL_VERSION_PATCH}
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Winamp folder"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckPlayerFolder
 !insertmacro MUI_PAGE_DIRECTORY
+Page custom WidthPage WidthPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} has been installed.$\r$\n$\r$\n$PortLibraryText"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -189,12 +199,82 @@ Function FindPlayerFolder
   StrCpy $INSTDIR "$PROGRAMFILES\Winamp"
 FunctionEnd
 
+; The width: /COLUMNS= when given (16 or 20, else the setup stops), else the stored one when
+; it is one of the two, else 16.
+Function ReadColumns
+  ReadRegDWORD $Columns HKCU "${LAYOUT_KEY}" "Columns"
+  ${If} $Columns != 20
+    StrCpy $Columns 16
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/COLUMNS=" $1
+  ${IfNot} ${Errors}
+    ${If} $1 == "16"
+    ${OrIf} $1 == "20"
+      StrCpy $Columns $1
+    ${Else}
+      MessageBox MB_OK|MB_ICONSTOP "/COLUMNS= takes the display's width: 16 or 20." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
   !insertmacro QUIL_SINGLE_COPY
   !insertmacro QUIL_REQUIRE_ADMIN "install"
   SetShellVarContext all
+  Call ReadColumns
   ${If} $INSTDIR == ""
     Call FindPlayerFolder
+  ${EndIf}
+FunctionEnd
+
+Function WidthPage
+  !insertmacro MUI_HEADER_TEXT "Display module" "Choose the size of the display connected to the parallel port."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 24u "How many characters does each of the display's two lines hold? The plugin drives the display at this width, and the configuration panel's preview opens at it."
+  Pop $0
+  ${NSD_CreateRadioButton} 10u 34u 90% 12u "16 x 2 (16 characters per line)"
+  Pop $Width16
+  ${NSD_CreateRadioButton} 10u 50u 90% 12u "20 x 2 (20 characters per line)"
+  Pop $Width20
+  ${If} $Columns == 20
+    ${NSD_Check} $Width20
+  ${Else}
+    ${NSD_Check} $Width16
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function WidthPageLeave
+  ${NSD_GetState} $Width20 $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $Columns 20
+  ${Else}
+    StrCpy $Columns 16
+  ${EndIf}
+FunctionEnd
+
+; Where the plugin looks for the port library: the Plugins folder, then the normal search
+; path (the player's folder, the system folders). The setup never ships it.
+Function FindPortLibrary
+  StrCpy $0 ""
+  ${If} ${FileExists} "$INSTDIR\Plugins\${PORT_LIBRARY}"
+    StrCpy $0 "$INSTDIR\Plugins\${PORT_LIBRARY}"
+  ${ElseIf} ${FileExists} "$INSTDIR\${PORT_LIBRARY}"
+    StrCpy $0 "$INSTDIR\${PORT_LIBRARY}"
+  ${ElseIf} ${FileExists} "$SYSDIR\${PORT_LIBRARY}"
+    StrCpy $0 "$SYSDIR\${PORT_LIBRARY}"
+  ${ElseIf} ${FileExists} "$WINDIR\${PORT_LIBRARY}"
+    StrCpy $0 "$WINDIR\${PORT_LIBRARY}"
+  ${EndIf}
+  ${If} $0 != ""
+    StrCpy $PortLibraryText "The port I/O library was found ($0): the display shows what Winamp plays from its next start."
+  ${Else}
+    StrCpy $PortLibraryText "The port I/O library ${PORT_LIBRARY} was not found. The plugin needs it to reach the parallel port: put ${PORT_LIBRARY} into $INSTDIR\Plugins and start Winamp once as administrator, so the library can install its driver (see the README). Until then Winamp plays as before and the display stays blank."
   ${EndIf}
 FunctionEnd
 
@@ -225,6 +305,10 @@ Section "!QUIL plugin and configuration panel" SecMain
 
   ; The panel rewrites this path whenever it closes; the plugin reads it to start the panel.
   WriteRegStr HKLM "${PATH_KEY}" "" "$INSTDIR\Plugins\QuilConfig.exe"
+  WriteRegDWORD HKCU "${LAYOUT_KEY}" "Columns" $Columns
+  DetailPrint "Display width: $Columns x 2"
+  Call FindPortLibrary
+  DetailPrint "$PortLibraryText"
 
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayVersion" "${QUIL_VERSION}"
@@ -251,8 +335,10 @@ Section "!un.QUIL plugin and configuration panel" UnSecMain
   SectionIn RO
   ; Files still in use go at the next restart.
   !insertmacro QUIL_ASK_TO_CLOSE
+  ; A port library the user put here stays: other programs may use it.
   Delete /REBOOTOK "$INSTDIR\gen_quil.dll"
   Delete /REBOOTOK "$INSTDIR\QuilConfig.exe"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "DisplayStatus"
   Delete "$INSTDIR\${UNINSTALLER}"
   Delete "${SHORTCUT}"
   DeleteRegKey HKLM "${PATH_KEY}"
@@ -265,6 +351,8 @@ SectionEnd
 ; Off unless asked for: a later install picks the layout up again.
 Section /o "un.Saved display layout" UnSecLayout
   DeleteRegValue HKCU "${LAYOUT_KEY}" "Layout"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "Columns"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "DelayMultiplier"
   DeleteRegKey /ifempty HKCU "${LAYOUT_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Vantrel\QUIL"
   DeleteRegKey /ifempty HKCU "Software\Vantrel"

@@ -142,6 +142,7 @@ icon=$(reg HKLM "$our_entry" DisplayIcon)
 check "the entry's icon is an installed file" test -f "$(unix_path "${icon%,*}")"
 same "the entry offers no modify" 1 "$(reg HKLM "$our_entry" NoModify)"
 same "the entry offers no repair" 1 "$(reg HKLM "$our_entry" NoRepair)"
+same "the display's width, none asked or stored, is 16" 16 "$(reg HKCU "$layout_key" Columns)"
 new_shortcuts=$(comm -13 <(echo "$shortcuts_before") <(shortcuts))
 same "one Start-menu shortcut was added" 1 "$(grep -c . <<<"$new_shortcuts")"
 
@@ -173,7 +174,12 @@ same "the panel starts from the Plugins folder and closes on WM_CLOSE" 0 "$?"
 same "the panel wrote its installed path" "$player\\Plugins\\QuilConfig.exe" "$(reg HKLM "$path_key")"
 
 echo "-- silent uninstall"
+echo "the user's port library" >"$player_dir/Plugins/inpout32.dll"
+probe reg-set HKCU "$layout_key" DisplayStatus sz "Stopped"
 uninstall
+check "the port library the user put there stays" test -f "$player_dir/Plugins/inpout32.dll"
+same "the plugin's status is gone" 4 "$(reg_status HKCU "$layout_key" DisplayStatus)"
+same "the display's width stays" 16 "$(reg HKCU "$layout_key" Columns)"
 for f in gen_quil.dll QuilConfig.exe; do
   check "$f is gone" test ! -e "$player_dir/Plugins/$f"
 done
@@ -187,14 +193,22 @@ check "the player's uninstall entry stays" test -n "$(reg HKLM "$player_entry" U
 same "the stored layout stays" "$layout" "$(reg HKCU "$layout_key" Layout)"
 same "the shortcut is gone" "$shortcuts_before" "$(shortcuts)"
 
+echo "-- a width the module does not have"
+probe run 120000 "\"$setup\" /S /COLUMNS=24"
+rc=$?
+check "/COLUMNS=24 stops with an error exit" test "$rc" != 0 -a "$rc" != 124
+check "... and installs nothing" test ! -e "$player_dir/Plugins/gen_quil.dll"
+
 echo "-- /D= installs into another folder"
 other='C:\Other Place\Winamp'
-install "/D=$other"
+install "/COLUMNS=20 /D=$other"
+same "/COLUMNS=20 keeps the width" 20 "$(reg HKCU "$layout_key" Columns)"
 check_installed_in "$other\\Plugins"
 check "nothing went to the registered player" test ! -e "$player_dir/Plugins/gen_quil.dll"
 same "the WinAMP key names that panel" "$other\\Plugins\\QuilConfig.exe" "$(reg HKLM "$path_key")"
 same "the entry's install location" "$other\\Plugins" "$(reg HKLM "$our_entry" InstallLocation)"
 install
+same "a later setup keeps the stored width" 20 "$(reg HKCU "$layout_key" Columns)"
 check "a later setup updates the same folder" test ! -e "$player_dir/Plugins/gen_quil.dll" \
   -a "$(reg HKLM "$path_key")" = "$other\\Plugins\\QuilConfig.exe"
 uninstall /REMOVELAYOUT

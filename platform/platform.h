@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/player.h"
 #include "layout/record.h"
@@ -59,6 +60,9 @@ public:
     // writes its default value as REG_SZ. Failures are silent.
     virtual void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) = 0;
     virtual std::string ExecutablePath() = 0;
+    // A value of the plugin's own beside the stored layout (HKEY_CURRENT_USER, the layout's
+    // key): its type and at most 256 bytes; false when there is none.
+    virtual bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) = 0;
 
     // Opens a web address in the user's browser, with no window of its own; failures are silent.
     virtual void OpenWebAddress(const std::string& address) = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/player_query.h"
 #include "plugin/quil_plugin.h"
+#include "plugin/store_format.h"
 #include "win32/handle.h"
 
 namespace platform {
@@ -42,6 +43,20 @@ void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const s
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &raw) != ERROR_SUCCESS) return;
     win32::UniqueKey opened(raw);
     RegSetValueA(opened.get(), "", REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+bool Win32Platform::ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
+        return false;
+    win32::UniqueKey key(raw);
+    BYTE bytes[256];
+    DWORD kind = REG_NONE;
+    DWORD size = sizeof bytes;
+    if (RegQueryValueExA(key.get(), name, nullptr, &kind, bytes, &size) != ERROR_SUCCESS) return false;
+    type = kind;
+    data.assign(bytes, bytes + size);
+    return true;
 }
 
 std::string Win32Platform::ExecutablePath() {

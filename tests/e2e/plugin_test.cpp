@@ -141,9 +141,10 @@ void CheckExportTable(HMODULE module) {
         found.insert(reinterpret_cast<const char*>(base + names[i]));
         list += std::string(" ") + reinterpret_cast<const char*>(base + names[i]);
     }
-    CHECK(found == (std::set<std::string>{"QUIL_LoadRegistry", "QUIL_SaveRegistry"}) && exp->NumberOfNames == 2,
-          "exports exactly QUIL_LoadRegistry and QUIL_SaveRegistry (found:" + list + ")");
-    CHECK(exp->NumberOfFunctions == 2, "no export by ordinal only");
+    CHECK(found == (std::set<std::string>{"QUIL_LoadRegistry", "QUIL_SaveRegistry", "winampGetGeneralPurposePlugin"}) &&
+              exp->NumberOfNames == 3,
+          "exports exactly QUIL_LoadRegistry, QUIL_SaveRegistry and winampGetGeneralPurposePlugin (found:" + list + ")");
+    CHECK(exp->NumberOfFunctions == 3, "no export by ordinal only");
     CHECK(std::string(reinterpret_cast<const char*>(base + exp->Name)) == "gen_quil.dll", "export name is gen_quil.dll");
     CHECK(GetProcAddress(module, "QUIL_LoadRegistry") != nullptr && GetProcAddress(module, "QUIL_SaveRegistry"),
           "both names resolve");

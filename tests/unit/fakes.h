@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,6 +148,15 @@ public:
         registryWrites.push_back({key, value});
     }
     std::string ExecutablePath() override { return exePath; }
+    // The plugin's own values by name: type and bytes.
+    std::map<std::string, std::pair<uint32_t, std::vector<uint8_t>>> pluginValues;
+    bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) override {
+        const auto it = pluginValues.find(name);
+        if (it == pluginValues.end()) return false;
+        type = it->second.first;
+        data = it->second.second;
+        return true;
+    }
 
     // Shell.
     std::vector<std::string> opened;

@@ -335,3 +335,50 @@ TEST_F(PreviewWindow, DelayTakenExactlyWhenTheSaveTakesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plugin's own values, as the preview finds them beside the stored layout.
+TEST_F(PreviewWindow, OpensAtThePluginsWidthAndShowsItsStatusOnThePortLine) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> columns;
+        uint32_t type;
+        int width;
+        bool at16, at20;
+    } cases[] = {
+        {"nothing stored", {}, 0, 16, true, false},
+        {"20", {20, 0, 0, 0}, 4, 20, false, true},
+        {"16", {16, 0, 0, 0}, 4, 16, true, false},
+        {"24, a width of its own", {24, 0, 0, 0}, 4, 24, false, false},
+        {"41, out of range", {41, 0, 0, 0}, 4, 16, true, false},
+        {"20 as text", {'2', '0', 0}, 1, 16, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        if (c.type) fresh.pluginValues["Columns"] = {c.type, c.columns};
+        forms::Tfvarlo window{app, fresh, "www.vantrel.example"};
+        window.UserClick(window.DisplayPreview1);
+        ASSERT_NE(window.Preview(), nullptr);
+        forms::TDisplayPreview& preview = *window.Preview();
+        EXPECT_EQ(c.width, preview.DisplayWidth());
+        EXPECT_EQ(c.at16, preview.Width16.Checked());
+        EXPECT_EQ(c.at20, preview.Width20.Checked());
+        const std::string& text = preview.Display.Text();
+        EXPECT_EQ(static_cast<std::size_t>(c.width), text.find("\r\n"));
+        preview.Close();
+    }
+
+    platform.pluginValues["DisplayStatus"] = {1, {'S', 't', 'o', 'p', 'p', 'e', 'd', 0, 'x'}};
+    auto& preview = Open();
+    EXPECT_EQ("Port: LPT1 (0x378); plugin: Stopped", preview.PortLabel.Caption());
+    platform.pluginValues["DisplayStatus"] = {1, {'N', 'o', ' ', 'p', 'o', 'r', 't', 0}};
+    Play(300);
+    EXPECT_EQ("Port: LPT1 (0x378); plugin: No port", preview.PortLabel.Caption()) << "read again as it changes";
+    platform.pluginValues["DisplayStatus"] = {4, {1, 0, 0, 0}};  // not text: no status
+    Play(300);
+    EXPECT_EQ("Port: LPT1 (0x378)", preview.PortLabel.Caption());
+}
+
+}  // namespace

@@ -5,7 +5,8 @@
 namespace e2e {
 namespace {
 
-constexpr UINT kSleepFor = WM_APP + 1;  // wParam: ms the thread waits
+constexpr UINT kSleepFor = WM_APP + 1;     // wParam: ms the thread waits
+constexpr UINT kRunOnThread = WM_APP + 2;  // wParam: the function, lParam: its argument
 constexpr const char* kClass = "Winamp v1.x";
 
 }  // namespace
@@ -35,6 +36,14 @@ void TestPlayer::Sleep(DWORD ms) {
 }
 
 void TestPlayer::Wake() { SetEvent(wake_); }
+
+void TestPlayer::RunOnThread(void (*fn)(void*), void* arg) {
+    if (window_) SendMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
+}
+
+void TestPlayer::PostToThread(void (*fn)(void*), void* arg) {
+    if (window_) PostMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
+}
 
 bool TestPlayer::Quit(DWORD timeoutMs) {
     if (!thread_) return true;
@@ -69,7 +78,15 @@ LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         WaitForSingleObject(self->wake_, static_cast<DWORD>(wParam));
         return 0;
     }
-    if (self && msg == WM_USER) return self->Answer(wParam, lParam);
+    if (self && msg == WM_USER) {
+        const LRESULT answer = self->Answer(wParam, lParam);
+        if (self->onAnswer) self->onAnswer(lParam, self->answerContext);
+        return answer;
+    }
+    if (msg == kRunOnThread) {
+        reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam));
+        return 0;
+    }
     if (msg == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -47,10 +47,20 @@ public:
 
     // Queries answered so far.
     long Queries() const { return queries_.load(); }
+    // Called on the player's thread after each answer, with the query number; set before the
+    // first query comes.
+    void (*onAnswer)(LPARAM query, void* context) = nullptr;
+    void* answerContext = nullptr;
     // The thread stops serving messages for ms (it waits, as a hung player would), until
     // then or until Wake.
     void Sleep(DWORD ms);
     void Wake();
+    // Runs fn(arg) on the player's thread, as the player calls its plugins there, and waits
+    // until it returned.
+    void RunOnThread(void (*fn)(void*), void* arg);
+    // The same without waiting, for a call that may run a modal loop.
+    void PostToThread(void (*fn)(void*), void* arg);
+    DWORD ThreadId() const { return threadId_; }
     // The window goes away and the thread ends, as when the player is closed. Returns
     // whether the thread ended in time.
     bool Quit(DWORD timeoutMs = 5000);

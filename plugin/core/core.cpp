@@ -1,0 +1,45 @@
+#include "plugin/core/core.h"
+
+namespace quil_plugin {
+
+PluginCore::PluginCore(Environment& environment, ModuleOutput& output) : environment_(environment), output_(output) {}
+
+void PluginCore::Start() {
+    settings_ = environment_.ReadSettings();
+    playback_.emplace(settings_.layout, environment_.TickMs());
+    output_.Restart(settings_.port, settings_.delayMultiplier);
+    Ask();
+    Render(true);
+}
+
+void PluginCore::Tick() {
+    if (!playback_) return;
+    Ask();
+    Render(false);
+}
+
+// A round that finds no player (no version or play state) shows a stopped, empty track, not
+// the preview's sample: the module shows only what really plays.
+void PluginCore::Ask() {
+    const std::optional<display::TrackInfo> track = display::TrackFromAnswers(environment_.AskPlayer());
+    track_ = track ? *track : display::TrackInfo{};
+}
+
+void PluginCore::Reload() {
+    if (!playback_) return;
+    const Settings fresh = environment_.ReadSettings();
+    const bool restart = fresh.port != settings_.port || fresh.delayMultiplier != settings_.delayMultiplier;
+    settings_ = fresh;
+    playback_.emplace(settings_.layout, environment_.TickMs());
+    if (restart) output_.Restart(settings_.port, settings_.delayMultiplier);
+    Render(true);
+}
+
+void PluginCore::Render(bool always) {
+    const display::TimeOfDay time = environment_.LocalTime();
+    const auto changes =
+        playback_->Update(environment_.TickMs(), track_, time, QUIL_PROGRAM_VERSION, settings_.columns);
+    if (always || changes.frame) output_.Show(playback_->CurrentFrame());
+}
+
+}  // namespace quil_plugin

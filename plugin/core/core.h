@@ -1,0 +1,63 @@
+// The plugin's work on the player's main thread: every tick it asks the player, renders the
+// frame with the preview's engine and hands a changed frame to the output, which never makes
+// it wait. Plain C++: the player, the registry, the clock and the output thread are seams.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "display/player.h"
+#include "display/playback.h"
+#include "plugin/core/settings.h"
+
+namespace quil_plugin {
+
+constexpr unsigned kTickMs = 125;
+
+// The outside world as the main thread sees it.
+class Environment {
+public:
+    virtual ~Environment() = default;
+    virtual Settings ReadSettings() = 0;
+    // One round of the preview's queries, in the player's own process.
+    virtual display::PlayerAnswers AskPlayer() = 0;
+    virtual uint64_t TickMs() = 0;
+    virtual display::TimeOfDay LocalTime() = 0;
+};
+
+// The output thread's side: both calls only leave a note for it and return.
+class ModuleOutput {
+public:
+    virtual ~ModuleOutput() = default;
+    // (Re)initialises the module at this port with this delay multiplier.
+    virtual void Restart(uint32_t port, int delayMultiplier) = 0;
+    // The newest frame; one that the thread has not written yet is replaced.
+    virtual void Show(const display::Frame& frame) = 0;
+};
+
+class PluginCore {
+public:
+    PluginCore(Environment& environment, ModuleOutput& output);
+
+    // Reads the settings, starts the module and shows the first frame of what plays.
+    void Start();
+    void Tick();
+    // The panel saved: the settings again, page 1 again, the module again when the port
+    // or the delay multiplier changed.
+    void Reload();
+
+    const Settings& Current() const { return settings_; }
+    const display::Playback& Playing() const { return *playback_; }
+
+private:
+    void Ask();
+    void Render(bool always);
+
+    Environment& environment_;
+    ModuleOutput& output_;
+    Settings settings_;
+    std::optional<display::Playback> playback_;
+    display::TrackInfo track_;
+};
+
+}  // namespace quil_plugin

@@ -1,0 +1,18 @@
+#include "plugin/core/status.h"
+
+#include "layout/digits.h"
+
+namespace quil_plugin {
+
+std::string StatusText(PortState state, uint32_t port) {
+    switch (state) {
+        case PortState::Driving: return "Driving the display at 0x" + layout::Digits(port & 0xFFFFu, 3, 16);
+        case PortState::NoLibrary: return "No port access: inpout32.dll was not found";
+        case PortState::NoDriver: return "No port access: the driver of inpout32.dll is not running";
+        case PortState::NoAddress: return "No port access: the Other port has no address";
+        case PortState::Stopped: return "Stopped";
+    }
+    return "Stopped";
+}
+
+}  // namespace quil_plugin

@@ -1,0 +1,244 @@
+// gen_quil.dll as the player's general-purpose plugin: the header the player asks for, and
+// init, config and quit. On the player's main thread a timer on a message-only window of
+// ours asks the player and renders; the output thread drives the module. The player's main
+// window is subclassed only to see "QUIL_Config", which the panel sends after a save.
+#include <windows.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "plugin/core/core.h"
+#include "plugin/core/settings.h"
+#include "plugin/output_thread.h"
+#include "plugin/player_in_process.h"
+#include "plugin/quil_plugin.h"
+#include "plugin/store_format.h"
+
+namespace {
+
+using namespace quil_plugin;
+
+// The plugin's header as the player's SDK documents it for general-purpose plugins: version
+// 0x10; the player fills in its main window and our instance before it calls init.
+struct PluginHeader {
+    int version;
+    const char* description;
+    int(__cdecl* init)();
+    void(__cdecl* config)();
+    void(__cdecl* quit)();
+    HWND hwndParent;
+    HINSTANCE hDllInstance;
+};
+static_assert(sizeof(PluginHeader) == 28, "seven 32-bit fields");
+
+int __cdecl Init();
+void __cdecl Config();
+void __cdecl Quit();
+
+PluginHeader header = {0x10, "QUIL Display Plugin " QUIL_PROGRAM_VERSION, &Init, &Config, &Quit, nullptr, nullptr};
+
+constexpr const char* kTimerClass = "QUIL_PluginTimer";
+constexpr UINT_PTR kTimerId = 1;
+constexpr DWORD kOutputEndMs = 900;  // quit as a whole stays within a second
+constexpr const char* kPanelPathKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";
+
+HMODULE ThisModule() {
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&header), &self);
+    return self;
+}
+
+std::string ModuleFolder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(ThisModule(), path, MAX_PATH);
+    std::string folder(path, n < MAX_PATH ? n : 0);
+    const std::size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+StoredValue ReadStored(HKEY key, const char* name) {
+    StoredValue value;
+    if (!key) return value;
+    BYTE data[16];
+    DWORD type = REG_NONE;
+    DWORD size = sizeof data;
+    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) != ERROR_SUCCESS) return value;
+    value.found = true;
+    value.type = type;
+    value.data.assign(data, data + size);
+    return value;
+}
+
+class PlayerEnvironment : public Environment {
+public:
+    explicit PlayerEnvironment(HWND player) : player_(player) {}
+
+    // The layout through the library's own load, then the plugin's two values.
+    Settings ReadSettings() override {
+        layout::RecordHeader loaded{0, nullptr};
+        const uint32_t port = QUIL_LoadRegistry(&loaded);
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            key = nullptr;
+        const Settings settings =
+            SettingsFrom(port, loaded, ReadStored(key, kColumnsValue), ReadStored(key, kDelayMultiplierValue));
+        if (key) RegCloseKey(key);
+        std::free(loaded.pages);
+        return settings;
+    }
+    display::PlayerAnswers AskPlayer() override { return AskPlayerInProcess(player_); }
+    uint64_t TickMs() override {
+        LARGE_INTEGER f, c;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&c);
+        return static_cast<uint64_t>(c.QuadPart / f.QuadPart * 1000 + c.QuadPart % f.QuadPart * 1000 / f.QuadPart);
+    }
+    display::TimeOfDay LocalTime() override {
+        SYSTEMTIME t;
+        GetLocalTime(&t);
+        return {t.wHour, t.wMinute, t.wSecond};
+    }
+
+private:
+    HWND player_;
+};
+
+struct Running {
+    explicit Running(HWND player) : player(player), environment(player), output(ModuleFolder()), core(environment, output) {}
+    HWND player;
+    PlayerEnvironment environment;
+    OutputThread output;
+    PluginCore core;
+    HWND timerWindow = nullptr;
+    UINT reloadMessage = 0;
+};
+
+std::optional<Running> running;
+// The procedure we replaced; kept past quit, for a subclass that could not be undone.
+WNDPROC previousProc = nullptr;
+bool previousUnicode = false;
+
+LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (running && msg == running->reloadMessage && msg != 0) running->core.Reload();
+    return previousUnicode ? CallWindowProcW(previousProc, hwnd, msg, wParam, lParam)
+                           : CallWindowProcA(previousProc, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kTimerId && running) {
+        running->core.Tick();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void Subclass(HWND player) {
+    previousUnicode = IsWindowUnicode(player) != FALSE;
+    const LONG_PTR ours = reinterpret_cast<LONG_PTR>(&PlayerProc);
+    previousProc = reinterpret_cast<WNDPROC>(previousUnicode ? SetWindowLongPtrW(player, GWLP_WNDPROC, ours)
+                                                             : SetWindowLongPtrA(player, GWLP_WNDPROC, ours));
+}
+
+// Puts the player's procedure back when ours is still the one it calls. When someone
+// subclassed after us, ours stays in their chain: the library then stays loaded for good, so
+// that chain never calls into a library that is gone.
+void Unsubclass(HWND player) {
+    if (!previousProc || !IsWindow(player)) return;
+    const LONG_PTR now =
+        previousUnicode ? GetWindowLongPtrW(player, GWLP_WNDPROC) : GetWindowLongPtrA(player, GWLP_WNDPROC);
+    if (now == reinterpret_cast<LONG_PTR>(&PlayerProc)) {
+        const LONG_PTR back = reinterpret_cast<LONG_PTR>(previousProc);
+        previousUnicode ? SetWindowLongPtrW(player, GWLP_WNDPROC, back) : SetWindowLongPtrA(player, GWLP_WNDPROC, back);
+        previousProc = nullptr;
+        return;
+    }
+    HMODULE pinned = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&PlayerProc), &pinned);
+}
+
+HWND CreateTimerWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &TimerProc;
+    wc.hInstance = ThisModule();
+    wc.lpszClassName = kTimerClass;
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, kTimerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    if (hwnd && !SetTimer(hwnd, kTimerId, kTickMs, nullptr)) {
+        DestroyWindow(hwnd);
+        hwnd = nullptr;
+    }
+    if (!hwnd) UnregisterClassA(kTimerClass, wc.hInstance);
+    return hwnd;
+}
+
+int __cdecl Init() {
+    if (running) return 0;
+    running.emplace(header.hwndParent);
+    running->timerWindow = CreateTimerWindow();
+    running->output.Begin();
+    running->core.Start();
+    if (IsWindow(header.hwndParent)) {
+        running->reloadMessage = RegisterWindowMessageA("QUIL_Config");
+        Subclass(header.hwndParent);
+    }
+    return 0;
+}
+
+void __cdecl Quit() {
+    if (!running) return;
+    if (running->timerWindow) {
+        KillTimer(running->timerWindow, kTimerId);
+        DestroyWindow(running->timerWindow);
+        UnregisterClassA(kTimerClass, ThisModule());
+    }
+    Unsubclass(running->player);
+    running->output.End(kOutputEndMs);
+    running.reset();
+}
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return !path.empty() && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The path the panel records at every close, else QuilConfig.exe beside this library.
+std::string PanelPath() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPanelPathKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        char path[MAX_PATH + 1] = {};
+        DWORD type = REG_NONE;
+        DWORD size = MAX_PATH;
+        const LONG rc = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
+        RegCloseKey(key);
+        if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && IsFile(path)) return path;
+    }
+    const std::string beside = ModuleFolder() + "\\QuilConfig.exe";
+    return IsFile(beside) ? beside : std::string();
+}
+
+void __cdecl Config() {
+    const std::string panel = PanelPath();
+    if (!panel.empty()) {
+        std::string command = "\"" + panel + "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessA(panel.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+            return;
+        }
+    }
+    const std::string text = "The configuration panel QuilConfig.exe was not found. The setup program puts it into " +
+                             ModuleFolder() +
+                             ", beside gen_quil.dll; run the setup again, or start QuilConfig.exe from where you "
+                             "put it once, so the plugin finds it from then on.";
+    MessageBoxA(header.hwndParent, text.c_str(), "QUIL Display Plugin", MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) PluginHeader* __cdecl winampGetGeneralPurposePlugin() { return &header; }

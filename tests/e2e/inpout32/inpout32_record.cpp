@@ -1,0 +1,67 @@
+// A port I/O library of the tests' own, under the name the plugin looks for: it reaches no
+// port, it records every write with its time (microseconds of the performance counter, the
+// same clock in every process), so a test can replay them into the chip model. Never
+// installed. QUIL_TEST_INPOUT_DRIVER=closed makes it say that its driver is not running.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Write {
+    int64_t us;
+    uint16_t port;
+    uint16_t value;
+};
+
+constexpr int kMaxWrites = 1 << 20;
+Write* writes = nullptr;
+volatile LONG count = 0;
+
+int64_t NowUs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+}
+
+}  // namespace
+
+extern "C" {
+
+void __stdcall Out32(short port, short value) {
+    if (!writes) return;
+    const LONG at = InterlockedIncrement(&count) - 1;
+    if (at >= kMaxWrites) return;
+    writes[at] = Write{NowUs(), static_cast<uint16_t>(port), static_cast<uint16_t>(value & 0xFF)};
+}
+
+short __stdcall Inp32(short) { return 0xFF; }
+
+BOOL __stdcall IsInpOutDriverOpen() {
+    const char* driver = std::getenv("QUIL_TEST_INPOUT_DRIVER");
+    return !(driver && std::strcmp(driver, "closed") == 0);
+}
+
+// For the test only: copies up to max recorded writes out; returns how many there are.
+int __stdcall RecordedWrites(Write* out, int max) {
+    LONG n = count;
+    if (n > kMaxWrites) n = kMaxWrites;
+    if (out)
+        for (LONG i = 0; i < n && i < max; ++i) out[i] = writes[i];
+    return static_cast<int>(n);
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        writes = static_cast<Write*>(VirtualAlloc(nullptr, sizeof(Write) * kMaxWrites, MEM_COMMIT, PAGE_READWRITE));
+    } else if (reason == DLL_PROCESS_DETACH && writes) {
+        VirtualFree(writes, 0, MEM_RELEASE);
+        writes = nullptr;
+    }
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,212 @@
+// plugin_player.exe: a player of the tests' own for the plugin. Its window of the player's
+// class answers the queries in this process; it loads gen_quil.dll from a Plugins folder as
+// the player does, fills in the plugin's header, calls init and quit on the window's thread,
+// unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
+// memory, every port write the test inpout32.dll recorded, and how long after the round of
+// queries that found a changed frame its last write came) into a report for the test.
+//
+//   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
+//
+// The first cycle runs for FIRST_MS, or until the event "QUIL_PluginPlayer_<pid>" is set (at
+// most 120 s); later cycles load, run for half a second and unload again. With
+// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does.
+#include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/test_player.h"
+
+namespace {
+
+// The plugin's header as the player's SDK documents it for general-purpose plugins.
+struct PluginHeader {
+    int version;
+    const char* description;
+    int(__cdecl* init)();
+    void(__cdecl* config)();
+    void(__cdecl* quit)();
+    HWND hwndParent;
+    HINSTANCE hDllInstance;
+};
+using GetPlugin = PluginHeader*(__cdecl*)();
+
+struct Write {
+    int64_t us;
+    uint16_t port;
+    uint16_t value;
+};
+using RecordedWritesFn = int(__stdcall*)(Write*, int);
+
+int64_t NowUs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+}
+
+int Threads() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 te{};
+    te.dwSize = sizeof te;
+    int n = 0;
+    const DWORD pid = GetCurrentProcessId();
+    for (BOOL more = Thread32First(snap, &te); more; more = Thread32Next(snap, &te))
+        if (te.th32OwnerProcessID == pid) ++n;
+    CloseHandle(snap);
+    return n;
+}
+
+int64_t CpuUs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto us = [](FILETIME t) { return (static_cast<int64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10; };
+    return us(kernel) + us(user);
+}
+
+// Committed bytes (the system's page file use) and the working set.
+struct Memory {
+    long long committed, workingSet;
+};
+Memory MemoryNow() {
+    PROCESS_MEMORY_COUNTERS m{};
+    m.cb = sizeof m;
+    GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m);
+    return {static_cast<long long>(m.PagefileUsage), static_cast<long long>(m.WorkingSetSize)};
+}
+
+// The end of each round of the plugin's queries: the title is the last thing it asks.
+std::vector<int64_t> roundEnds;
+
+// For each burst of writes after the first (the module's initialisation), from the end of the
+// round that made its frame to its last write.
+void ReportLatency(FILE* report, const std::vector<Write>& writes) {
+    std::vector<int64_t> latencies;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (i + 1 < writes.size() && writes[i + 1].us - writes[i].us < 40'000) continue;
+        if (first > 0) {
+            const int64_t start = writes[first].us;
+            int64_t round = -1;
+            for (int64_t end : roundEnds)
+                if (end <= start) round = end;
+            if (round >= 0) latencies.push_back(writes[i].us - round);
+        }
+        first = i + 1;
+    }
+    if (latencies.empty()) return;
+    std::sort(latencies.begin(), latencies.end());
+    std::fprintf(report, "frame_to_last_write_us median %lld max %lld bursts %u\n",
+                 static_cast<long long>(latencies[latencies.size() / 2]), static_cast<long long>(latencies.back()),
+                 static_cast<unsigned>(latencies.size()));
+}
+
+struct Call {
+    PluginHeader* header;
+    int result = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: plugin_player PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const int cycles = argc > 3 ? std::atoi(argv[3]) : 1;
+    const DWORD firstMs = argc > 4 ? static_cast<DWORD>(std::atoi(argv[4])) : 120000;
+    FILE* report = std::fopen(argv[2], "w");
+    if (!report) return 2;
+    char eventName[64];
+    std::snprintf(eventName, sizeof eventName, "QUIL_PluginPlayer_%lu", GetCurrentProcessId());
+    HANDLE quitEvent = CreateEventA(nullptr, TRUE, FALSE, eventName);
+
+    e2e::TestPlayer player;
+    if (!player.Window()) return 3;
+    roundEnds.reserve(1 << 16);
+    player.onAnswer = [](LPARAM query, void*) {
+        if (query == 212 && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
+    };
+    const int threadsBefore = Threads();
+    std::fprintf(report, "threads_before %d\n", threadsBefore);
+    const std::string recorderPath = folder + "\\inpout32.dll";
+    const std::string pluginPath = folder + "\\gen_quil.dll";
+    // The test's own hold on the recorder, so the recording outlives the plugin's.
+    HMODULE recorder = LoadLibraryA(recorderPath.c_str());
+
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        std::fprintf(report, "cycle %d\n", cycle);
+        const Memory memoryBefore = MemoryNow();
+        HMODULE plugin = LoadLibraryA(pluginPath.c_str());
+        auto get = plugin ? reinterpret_cast<GetPlugin>(
+                                reinterpret_cast<void*>(GetProcAddress(plugin, "winampGetGeneralPurposePlugin")))
+                          : nullptr;
+        PluginHeader* header = get ? get() : nullptr;
+        if (!header) {
+            std::fprintf(report, "no_plugin\n");
+            break;
+        }
+        std::fprintf(report, "version %d\ndescription %s\n", header->version, header->description);
+        header->hwndParent = player.Window();
+        header->hDllInstance = plugin;
+        Call call{header};
+        int64_t t0 = NowUs();
+        player.RunOnThread([](void* c) { static_cast<Call*>(c)->result = static_cast<Call*>(c)->header->init(); },
+                           &call);
+        std::fprintf(report, "init_us %lld\ninit_result %d\n", static_cast<long long>(NowUs() - t0), call.result);
+        std::fflush(report);
+
+        const char* callConfig = std::getenv("QUIL_TEST_CALL_CONFIG");
+        if (cycle == 1 && callConfig && std::strcmp(callConfig, "1") == 0)
+            player.PostToThread([](void* c) { static_cast<Call*>(c)->header->config(); }, &call);
+        const int64_t cpuFrom = CpuUs(), wallFrom = NowUs();
+        if (cycle == 1)
+            WaitForSingleObject(quitEvent, firstMs);
+        else
+            Sleep(500);
+        const Memory memory = MemoryNow();
+        std::fprintf(report, "cpu_us %lld\nwall_us %lld\ncommitted_added %lld\nworking_set_added %lld\n",
+                     static_cast<long long>(CpuUs() - cpuFrom), static_cast<long long>(NowUs() - wallFrom),
+                     memory.committed - memoryBefore.committed, memory.workingSet - memoryBefore.workingSet);
+
+        t0 = NowUs();
+        player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
+        std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+        FreeLibrary(plugin);
+        std::fprintf(report, "unloaded %d\n", GetModuleHandleA(pluginPath.c_str()) == nullptr ? 1 : 0);
+        // A thread that ended may take a moment to leave the system's list.
+        int threads = Threads();
+        for (int i = 0; i < 50 && threads != threadsBefore; ++i) {
+            Sleep(20);
+            threads = Threads();
+        }
+        std::fprintf(report, "threads_after %d\n", threads);
+        std::fflush(report);
+    }
+
+    if (recorder) {
+        auto recorded = reinterpret_cast<RecordedWritesFn>(
+            reinterpret_cast<void*>(GetProcAddress(recorder, "RecordedWrites")));
+        std::vector<Write> writes(recorded ? static_cast<size_t>(recorded(nullptr, 0)) : 0);
+        if (!writes.empty()) recorded(writes.data(), static_cast<int>(writes.size()));
+        FreeLibrary(recorder);
+        std::fprintf(report, "recorder_unloaded %d\n", GetModuleHandleA(recorderPath.c_str()) == nullptr ? 1 : 0);
+        std::fprintf(report, "writes %u\n", static_cast<unsigned>(writes.size()));
+        if (cycles == 1) ReportLatency(report, writes);
+        for (const Write& w : writes)
+            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.us), w.port, w.value);
+    }
+    std::fprintf(report, "end\n");
+    std::fclose(report);
+    CloseHandle(quitEvent);
+    return 0;
+}

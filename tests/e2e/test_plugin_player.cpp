@@ -1,0 +1,403 @@
+// The plugin in a player of the tests' own (plugin_player.exe): what reaches the module is
+// recorded by the test inpout32.dll and replayed into the chip model; the panel's save is
+// made with real clicks while the plugin runs.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/charset.h"
+#include "tests/e2e/driver/e2e.h"
+#include "tests/e2e/driver/kit_settings.h"
+#include "tests/model/hd44780_model.h"
+
+namespace {
+
+using namespace e2e;
+using namespace e2e::settings;
+
+constexpr const char* kSettingsKey = "Software\\Vantrel\\QUIL\\QUIL_MP3";
+constexpr uint16_t kPort = 0x378;
+constexpr const char* kTitle = "Fenwick Lane - Copper Skies Over Alder Bay";  // the test player's
+
+int64_t NowUs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+}
+
+void SetDword(const char* name, const DWORD* value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        return;
+    if (value)
+        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
+    else
+        RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
+
+std::string Status() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key)) return "(no key)";
+    char text[256] = {};
+    DWORD size = sizeof text - 1, type = 0;
+    const LONG rc = RegQueryValueExA(key, "DisplayStatus", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : "(none)";
+}
+
+void ClearStatus() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key)) return;
+    RegDeleteValueA(key, "DisplayStatus");
+    RegCloseKey(key);
+}
+
+// A Plugins folder of its own with the built library and, when asked, the test inpout32.dll.
+std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA((folder + "\\inpout32.dll").c_str());
+    CopyFileA((BinDir() + "\\gen_quil.dll").c_str(), (folder + "\\gen_quil.dll").c_str(), FALSE);
+    if (withPortLibrary)
+        CopyFileA((BinDir() + "\\testlib\\inpout32.dll").c_str(), (folder + "\\inpout32.dll").c_str(), FALSE);
+    return folder;
+}
+
+struct PortWrite {
+    int64_t us;
+    unsigned port, value;
+};
+
+struct Report {
+    std::multimap<std::string, std::string> values;
+    std::vector<PortWrite> writes;
+    bool complete = false;
+
+    std::vector<long long> All(const std::string& key) const {
+        std::vector<long long> out;
+        auto [from, to] = values.equal_range(key);
+        for (auto it = from; it != to; ++it) out.push_back(std::atoll(it->second.c_str()));
+        return out;
+    }
+    long long One(const std::string& key) const {
+        auto v = All(key);
+        return v.empty() ? -1 : v.front();
+    }
+    std::string Text(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+Report ReadReport(const std::string& path) {
+    Report r;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "end") r.complete = true;
+        const std::size_t space = line.find(' ');
+        const std::string key = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (key == "w") {
+            PortWrite w{};
+            std::istringstream(rest) >> w.us >> w.port >> w.value;
+            r.writes.push_back(w);
+        } else {
+            r.values.emplace(key, rest);
+        }
+    }
+    return r;
+}
+
+// Runs plugin_player.exe over the folder; `during` acts while the first cycle runs, then
+// the player is told to quit; without it the first cycle runs for firstMs. driverEnv is
+// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config.
+Report RunPlayer(const std::string& folder, int cycles, const std::function<void(DWORD)>& during,
+                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false) {
+    const std::string report = folder + "\\report.txt";
+    DeleteFileA(report.c_str());
+    std::string command = "\"" + BinDir() + "\\plugin_player.exe\" \"" + folder + "\" \"" + report + "\" " +
+                          std::to_string(cycles) + (firstMs ? std::string(" ") + firstMs : std::string());
+    SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", driverEnv);
+    SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", callConfig ? "1" : nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", nullptr);
+    SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", nullptr);
+    if (!started) {
+        Fail(__FILE__, __LINE__, "plugin_player.exe did not start");
+        return {};
+    }
+    const bool window = WaitFor([&] { return !TopWindows(pi.dwProcessId, "Winamp v1.x", false).empty(); }, 10000);
+    if (!window) Fail(__FILE__, __LINE__, "the test player's window never came");
+    if (window && during) {
+        during(pi.dwProcessId);
+        char eventName[64];
+        std::snprintf(eventName, sizeof eventName, "QUIL_PluginPlayer_%lu", pi.dwProcessId);
+        if (HANDLE quit = OpenEventA(EVENT_MODIFY_STATE, FALSE, eventName)) {
+            SetEvent(quit);
+            CloseHandle(quit);
+        }
+    }
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+        Fail(__FILE__, __LINE__, "plugin_player.exe did not end");
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    Report r = ReadReport(report);
+    if (!r.complete) Fail(__FILE__, __LINE__, "the test player's report is incomplete");
+    return r;
+}
+
+// The module after each burst of writes (a pause of 40 ms or more ends one: frames come at
+// 125 ms ticks), replayed into the chip model from a module that powers up as the driver
+// starts; and how often the display went from on to off with nothing in its lines, as a stop
+// leaves it (an initialisation switches it off before it clears).
+struct Settled {
+    int64_t us;
+    std::string line1, line2;
+    bool on;
+};
+struct Replayed {
+    std::vector<Settled> settled;
+    int offWhileBlank = 0;
+};
+
+std::string LineText(const chip::Model& model, int row, int width) {
+    const std::vector<uint8_t> codes = model.Line(row, width);
+    return display::StandInText(std::string(codes.begin(), codes.end()));
+}
+
+Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& model) {
+    Replayed out;
+    const std::string blank(static_cast<std::size_t>(width), ' ');
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const PortWrite& w = writes[i];
+        if (w.port != kPort && w.port != kPort + 2u) Fail(__FILE__, __LINE__, "a write to another port");
+        const bool wasOn = model.DisplayOn();
+        model.Write(w.port == kPort + 2u ? module::Register::Control : module::Register::Data,
+                    static_cast<uint8_t>(w.value), w.us * chip::kUs);
+        if (wasOn && !model.DisplayOn() && LineText(model, 0, width) == blank && LineText(model, 1, width) == blank)
+            ++out.offWhileBlank;
+        if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000)
+            out.settled.push_back({w.us, LineText(model, 0, width), LineText(model, 1, width), model.DisplayOn()});
+    }
+    return out;
+}
+
+void ExpectNoFaults(const chip::Model& model) {
+    CHECK_EQ(model.Faults().size(), 0u);
+    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("chip: " + model.Faults()[i]);
+}
+
+// "1 1 1": one value per cycle, for the failure message.
+std::string Joined(const std::vector<long long>& values) {
+    std::string out;
+    for (long long v : values) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+void ExpectCleanCycles(const Report& r, int cycles) {
+    CHECK_EQ(Joined(r.All("init_result")), Joined(std::vector<long long>(cycles, 0)));
+    CHECK_EQ(Joined(r.All("unloaded")), Joined(std::vector<long long>(cycles, 1)));
+    CHECK_EQ(Joined(r.All("threads_after")), Joined(std::vector<long long>(cycles, r.One("threads_before"))));
+    for (long long us : r.All("init_us")) CHECK(us < 100'000);
+    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
+    CHECK_EQ(r.One("version"), 0x10);
+    CHECK_EQ(r.Text("description"), std::string("QUIL Display Plugin " QUIL_VERSION_TEXT));
+}
+
+void StoreTitleOverPlayStatus() {
+    SaveStored(1, layout::PageEntry{16, 1, 10, 0, 10000}, layout::PageEntry{}, kPort);
+}
+
+}  // namespace
+
+E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 20, multiplier = 2;
+    SetDword("Columns", &columns);
+    SetDword("DelayMultiplier", &multiplier);
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_cycle", true);
+    int64_t savedAt = 0;
+    std::string statusWhileRunning;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        WaitFor([] { return Status() != "(none)"; }, 3000);
+        statusWhileRunning = Status();
+        Pause(1500);  // the title scrolls a few steps
+        Panel panel;
+        HWND main = panel.Open();
+        if (!main) {
+            Fail(__FILE__, __LINE__, "the panel did not open");
+            return;
+        }
+        ClickAt(main, ContentPoint(1, kSystemTime));
+        savedAt = NowUs();
+        ClickAt(main, kSave);
+        const Box box = WaitBox(panel.Pid());
+        CHECK(box.text.find("has been notified") != std::string::npos);
+        DismissBox(box);
+        Pause(1500);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (!panel.WaitExit(10000, code)) panel.Kill();
+    });
+    SetDword("Columns", nullptr);
+    SetDword("DelayMultiplier", nullptr);
+    CHECK_EQ(statusWhileRunning, std::string("Driving the display at 0x378"));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    ExpectCleanCycles(r, 1);
+    CHECK_EQ(r.One("recorder_unloaded"), 1);
+    REQUIRE(!r.writes.empty());
+    REQUIRE(savedAt != 0);
+
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 20, model);
+    const std::vector<Settled>& shown = replayed.settled;
+    ExpectNoFaults(model);
+    // Before the save: the title scrolls left on line 1, one step after another.
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    std::size_t step = 0, steps = 0;
+    bool titleSeen = false, titleAfterSave = false;
+    int64_t timeShownAt = 0;
+    for (const Settled& s : shown) {
+        if (s.us < savedAt) {
+            if (s.line1 == title.substr(0, 20)) {
+                titleSeen = true;
+                step = 0;
+            } else if (titleSeen && s.line1 == title.substr(step + 1, 20)) {
+                ++step;
+                ++steps;
+            }
+            if (titleSeen) CHECK_EQ(s.line2.substr(0, 7), std::string("Playing"));
+        } else if (s.line1.rfind("Time    ", 0) == 0) {
+            if (!timeShownAt) timeShownAt = s.us;
+        } else if (timeShownAt && s.line1.find("Fenwick") != std::string::npos) {
+            titleAfterSave = true;
+        }
+    }
+    Note("scroll steps seen before the save: " + std::to_string(steps));
+    CHECK(steps >= 3);
+    REQUIRE(timeShownAt != 0);
+    Note("from the click on Save to the new layout on the module: " + std::to_string((timeShownAt - savedAt) / 1000) +
+         " ms");
+    CHECK(timeShownAt - savedAt < 1'000'000);
+    CHECK(!titleAfterSave);
+    // After quit: cleared and off.
+    CHECK_EQ(replayed.offWhileBlank, 1);
+    CHECK(!shown.back().on);
+    CHECK_EQ(shown.back().line1, std::string(20, ' '));
+    CHECK_EQ(shown.back().line2, std::string(20, ' '));
+    const long long cpu = r.One("cpu_us"), wall = r.One("wall_us");
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "test player CPU while the plugin ran: %.2f%% of one core; added: %lld KB committed, %lld KB working set",
+                  wall > 0 ? 100.0 * static_cast<double>(cpu) / static_cast<double>(wall) : -1.0,
+                  r.One("committed_added") / 1024, r.One("working_set_added") / 1024);
+    Note(figures);
+}
+
+E2E_TEST(PluginLoadedUnloadedAndLoadedAgainLeavesNothingBehind) {
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_again", true);
+    const Report r = RunPlayer(folder, 3, nullptr, "700");
+    ExpectCleanCycles(r, 3);
+    CHECK_EQ(r.One("recorder_unloaded"), 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    CHECK_EQ(replayed.offWhileBlank, 3);  // each quit cleared the module and switched it off
+    CHECK(!replayed.settled.empty() && !replayed.settled.back().on);
+    CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
+    StoreTitleOverPlayStatus();
+    struct Case {
+        const char* name;
+        bool library;
+        const char* driver;
+        const char* status;
+    } cases[] = {
+        {"quil_plugins_nolib", false, nullptr, "No port access: inpout32.dll was not found"},
+        {"quil_plugins_nodriver", true, "closed", "No port access: the driver of inpout32.dll is not running"},
+    };
+    for (const Case& c : cases) {
+        Note(c.name);
+        ClearStatus();
+        const std::string folder = MakePluginsFolder(c.name, c.library);
+        std::string status;
+        const Report r = RunPlayer(
+            folder, 1,
+            [&](DWORD) {
+                WaitFor([] { return Status() != "(none)"; }, 3000);
+                status = Status();
+                Pause(700);
+            },
+            nullptr, c.driver);
+        CHECK_EQ(status, std::string(c.status));
+        ExpectCleanCycles(r, 1);
+        CHECK_EQ(r.writes.size(), 0u);
+        CHECK_EQ(r.One("writes"), c.library ? 0 : -1);
+    }
+}
+
+E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_config", false);  // no panel beside it
+    Note("the path the panel recorded");
+    REQUIRE(CreatePathKey());
+    HKEY key;
+    REQUIRE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPathKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS);
+    const std::string panel = PanelPath();
+    RegSetValueExA(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(panel.c_str()), static_cast<DWORD>(panel.size() + 1));
+    RegCloseKey(key);
+    bool opened = false;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD) {
+            HWND main = nullptr;
+            opened = WaitFor([&] { return (main = FindWindowA("Tfvarlo", nullptr)) && IsWindowVisible(main); }, 15000);
+            if (!opened) return;
+            Pause(3500);  // the splash goes first
+            PostMessageA(main, WM_CLOSE, 0, 0);
+            CHECK(WaitFor([] { return FindWindowA("Tfvarlo", nullptr) == nullptr; }, 10000));
+        },
+        nullptr, nullptr, true);
+    CHECK(opened);
+
+    Note("no path recorded and no panel beside the library");
+    DeletePathKey();
+    Box box;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD pid) {
+            box = WaitBox(pid, 5000);
+            if (box.hwnd) DismissBox(box);
+            CHECK(BoxGone(pid));
+        },
+        nullptr, nullptr, true);
+    REQUIRE(box.hwnd != nullptr);
+    CHECK_EQ(box.caption, std::string("QUIL Display Plugin"));
+    CHECK(box.text.find("QuilConfig.exe was not found") != std::string::npos);
+    CHECK(box.text.find("quil_plugins_config") != std::string::npos);
+    CHECK(FindWindowA("Tfvarlo", nullptr) == nullptr);
+}

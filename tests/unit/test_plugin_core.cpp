@@ -1,0 +1,161 @@
+// The plugin's tick on a fake clock: what reaches the output, the reload that the panel's
+// save sends, and the player answering nonsense.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "display/charset.h"
+#include "plugin/core/core.h"
+
+namespace {
+
+using namespace quil_plugin;
+
+class FakeEnvironment : public Environment {
+public:
+    Settings settings;
+    display::PlayerAnswers answers;
+    uint64_t now = 1'000;
+    int reads = 0;
+
+    FakeEnvironment() {
+        settings.layout.lines[0] = {16, 1};  // Song Title, scrolling left
+        settings.layout.lines[1] = {10, 0};  // Play Status
+        settings.layout.lines[2] = {13, 0};  // WinAMP Version
+        settings.layout.lines[3] = {0, 0};
+        settings.layout.bothPages = true;
+        settings.layout.delaySeconds = {2u, 2u};
+        answers.version = 0x2091;
+        answers.playState = 1;
+        answers.positionMs = 65'000;
+        answers.lengthSeconds = 240;
+        answers.playlistPosition = 0;
+        answers.playlistLength = 1;
+        answers.title = "Fenwick Lane - Copper Skies Over Alder Bay";
+    }
+    Settings ReadSettings() override {
+        ++reads;
+        return settings;
+    }
+    display::PlayerAnswers AskPlayer() override { return answers; }
+    uint64_t TickMs() override { return now; }
+    display::TimeOfDay LocalTime() override { return {8, 30, 0}; }
+};
+
+class FakeOutput : public ModuleOutput {
+public:
+    struct Start {
+        uint32_t port;
+        int multiplier;
+    };
+    std::vector<Start> restarts;
+    std::vector<std::string> shown;  // each frame's text
+    std::vector<int> widths;
+
+    void Restart(uint32_t port, int delayMultiplier) override { restarts.push_back({port, delayMultiplier}); }
+    void Show(const display::Frame& frame) override {
+        shown.push_back(frame.Text());
+        widths.push_back(frame.width);
+    }
+};
+
+class PluginCoreTest : public ::testing::Test {
+protected:
+    FakeEnvironment env;
+    FakeOutput out;
+    PluginCore core{env, out};
+
+    void Run(uint64_t ms) {
+        for (uint64_t t = 0; t < ms; t += kTickMs) {
+            env.now += kTickMs;
+            core.Tick();
+        }
+    }
+    std::string Line1() const { return out.shown.back().substr(0, out.shown.back().find('\r')); }
+};
+
+TEST_F(PluginCoreTest, StartsTheModuleAndScrollsTheTitleOnlyWhenTheFrameChanges) {
+    env.settings.port = 0x3BC;
+    env.settings.delayMultiplier = 4;
+    core.Start();
+    ASSERT_EQ(1u, out.restarts.size());
+    EXPECT_EQ(0x3BCu, out.restarts[0].port);
+    EXPECT_EQ(4, out.restarts[0].multiplier);
+    ASSERT_EQ(1u, out.shown.size());
+    EXPECT_EQ("Fenwick Lane - C", Line1()) << "the first frame already shows what plays";
+
+    Run(1'000);  // four scroll steps of 250 ms, two ticks each
+    EXPECT_EQ(5u, out.shown.size());
+    EXPECT_EQ("ick Lane - Coppe", Line1());
+    EXPECT_EQ(1u, out.restarts.size());
+    for (int w : out.widths) EXPECT_EQ(16, w);
+}
+
+TEST_F(PluginCoreTest, ColumnsSetTheFramesWidth) {
+    env.settings.columns = 20;
+    core.Start();
+    Run(kTickMs);
+    EXPECT_EQ(20, out.widths.back());
+    EXPECT_EQ("Fenwick Lane - Coppe", Line1());
+}
+
+TEST_F(PluginCoreTest, ReloadShowsTheNewLayoutAtOnceFromPageOne) {
+    core.Start();
+    Run(2'100);  // page 2 is up
+    ASSERT_EQ(1, core.Playing().Page());
+    env.settings.layout.lines[0] = {12, 0};  // System Time
+    const std::size_t before = out.shown.size();
+    core.Reload();
+    EXPECT_EQ(2, env.reads);
+    ASSERT_EQ(before + 1, out.shown.size());
+    EXPECT_EQ(0, core.Playing().Page());
+    EXPECT_EQ("Time    08:30:00", Line1());
+    EXPECT_EQ(1u, out.restarts.size()) << "same port and timing: the module keeps running";
+}
+
+TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
+    core.Start();
+    env.settings.port = 0x278;
+    core.Reload();
+    ASSERT_EQ(2u, out.restarts.size());
+    EXPECT_EQ(0x278u, out.restarts[1].port);
+    env.settings.delayMultiplier = 16;
+    core.Reload();
+    ASSERT_EQ(3u, out.restarts.size());
+    EXPECT_EQ(16, out.restarts[2].multiplier);
+    env.settings.columns = 20;  // only the width: the module stays
+    core.Reload();
+    EXPECT_EQ(3u, out.restarts.size());
+    EXPECT_EQ(20, out.widths.back());
+}
+
+TEST_F(PluginCoreTest, NonsenseFromThePlayerShowsAStoppedEmptyTrackOrClampedValues) {
+    env.settings.layout.lines[0] = {10, 0};  // Play Status over the title
+    env.settings.layout.lines[1] = {16, 1};
+    core.Start();
+    env.answers = display::PlayerAnswers{};  // nothing answered: no player
+    Run(kTickMs);
+    EXPECT_EQ("Stopped         \r\n                ", out.shown.back());
+    env.answers.version = 0x2091;
+    env.answers.playState = 77;  // an unknown state is stopped
+    env.answers.positionMs = -5;
+    env.answers.title = std::string(3000, 'x');
+    Run(kTickMs);
+    EXPECT_EQ("Stopped         ", Line1());
+    env.answers.playState = 1;
+    env.answers.positionMs = 999'999'999;  // past the end: kept at the length
+    env.answers.lengthSeconds = 60;
+    Run(kTickMs);
+    EXPECT_EQ("Playing     1:00", Line1());
+}
+
+TEST_F(PluginCoreTest, NothingHappensBeforeStart) {
+    core.Tick();
+    core.Reload();
+    EXPECT_TRUE(out.shown.empty());
+    EXPECT_TRUE(out.restarts.empty());
+    EXPECT_EQ(0, env.reads);
+}
+
+}  // namespace

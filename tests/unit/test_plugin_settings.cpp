@@ -1,0 +1,143 @@
+// The plugin's settings as read from what the store holds, and its status texts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "layout/convert.h"
+#include "plugin/core/settings.h"
+#include "plugin/core/status.h"
+#include "plugin/store_codec.h"
+
+namespace {
+
+using namespace quil_plugin;
+
+StoredValue Dword(uint32_t v) {
+    return StoredValue{true, kTypeDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
+}
+StoredValue Raw(uint32_t type, std::vector<uint8_t> bytes) { return StoredValue{true, type, std::move(bytes)}; }
+
+TEST(PluginSettings, ColumnsAndDelayMultiplierFromStoredValues) {
+    struct Case {
+        const char* what;
+        StoredValue value;
+        int columns;
+        int multiplier;
+    } cases[] = {
+        {"missing", StoredValue{}, 16, 1},
+        {"20", Dword(20), 20, 1},
+        {"8, lowest width", Dword(8), 8, 8},
+        {"16", Dword(16), 16, 16},
+        {"40, widest", Dword(40), 40, 1},
+        {"7", Dword(7), 16, 7},
+        {"41", Dword(41), 16, 1},
+        {"17", Dword(17), 17, 1},
+        {"0", Dword(0), 16, 1},
+        {"-20 as a DWORD", Dword(uint32_t(-20)), 16, 1},
+        {"0x100000014, high bits", Raw(kTypeDword, {20, 0, 0, 0, 1}), 16, 1},
+        {"REG_SZ \"20\"", Raw(1, {'2', '0', 0}), 16, 1},
+        {"REG_BINARY of a DWORD's bytes", Raw(3, {20, 0, 0, 0}), 16, 1},
+        {"REG_QWORD 20", Raw(11, {20, 0, 0, 0, 0, 0, 0, 0}), 16, 1},
+        {"REG_DWORD of 2 bytes", Raw(kTypeDword, {20, 0}), 16, 1},
+        {"REG_DWORD of no bytes", Raw(kTypeDword, {}), 16, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.columns, ColumnsFrom(c.value)) << c.what;
+        EXPECT_EQ(c.multiplier, DelayMultiplierFrom(c.value)) << c.what;
+    }
+}
+
+// What the plugin plays from a stored value, read the way QUIL_LoadRegistry reads it.
+Settings FromValue(const uint8_t* value, std::size_t size, StoredValue columns = {}, StoredValue multiplier = {}) {
+    int32_t pageCount = 0;
+    layout::PageEntry pages[2];
+    const uint32_t port = quil_store::Decode(value, size, pageCount, pages);
+    layout::RecordHeader header{pageCount, port ? pages : nullptr};
+    return SettingsFrom(port, header, columns, multiplier);
+}
+
+Settings Stored(int32_t pageCount, layout::PageEntry p1, layout::PageEntry p2, uint32_t port) {
+    const layout::PageEntry pages[2] = {p1, p2};
+    uint8_t value[quil_store::kValueBytes];
+    EXPECT_TRUE(quil_store::Encode(pageCount, pages, port, value));
+    return FromValue(value, sizeof value, Dword(20), Dword(3));
+}
+
+TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
+    const Settings s = Stored(2, {16, 1, 11, 0, 1000}, {18, 2, 12, 0, 1000}, 0x278);
+    EXPECT_EQ(16, s.layout.lines[0].content);
+    EXPECT_EQ(1, s.layout.lines[0].scroll);
+    EXPECT_EQ(11, s.layout.lines[1].content);
+    EXPECT_EQ(18, s.layout.lines[2].content);
+    EXPECT_EQ(2, s.layout.lines[2].scroll);
+    EXPECT_EQ(12, s.layout.lines[3].content);
+    EXPECT_TRUE(s.layout.bothPages);
+    EXPECT_EQ(0x278u, s.port);
+    EXPECT_EQ(20, s.columns);
+    EXPECT_EQ(3, s.delayMultiplier);
+}
+
+TEST(PluginSettings, DelaysPortsAndOddCodes) {
+    // Delays: whole seconds as the panel's fields show them; 0 keeps the page on display.
+    Settings s = Stored(2, {10, 0, 11, 0, 4'999}, {16, 1, 17, 2, 0}, 0x378);
+    EXPECT_EQ(std::optional<unsigned>(4), s.layout.delaySeconds[0]);
+    EXPECT_EQ(std::nullopt, s.layout.delaySeconds[1]);
+    s = Stored(1, {10, 0, 11, 0, 5'000'000}, {}, 0x378);
+    EXPECT_EQ(std::optional<unsigned>(999), s.layout.delaySeconds[0]);
+    EXPECT_FALSE(s.layout.bothPages);
+    EXPECT_EQ(0, s.layout.lines[2].content);
+    // An Other port at 0x3BC; one with no address in its low 16 bits gives none.
+    EXPECT_EQ(0x3BCu, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x3BC).port);
+    EXPECT_EQ(0u, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x10000).port);
+    // Codes no row has show an empty line; a scroll code on a fixed row is dropped, and a
+    // scrolling row without one scrolls right.
+    s = Stored(1, {99, 1, 10, 2, 1000}, {}, 0x378);
+    EXPECT_EQ(0, s.layout.lines[0].content);
+    EXPECT_EQ(10, s.layout.lines[1].content);
+    EXPECT_EQ(0, s.layout.lines[1].scroll);
+    EXPECT_EQ(2, Stored(1, {16, 7, 10, 0, 1000}, {}, 0x378).layout.lines[0].scroll);
+}
+
+TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
+    layout::LayoutRecord def = layout::DefaultRecord();
+    uint8_t good[quil_store::kValueBytes];
+    ASSERT_TRUE(quil_store::Encode(def.pageCount, def.pages.data(), def.port, good));
+    const Settings defaults = FromValue(good, sizeof good);
+    EXPECT_EQ(10, defaults.layout.lines[0].content);
+    EXPECT_EQ(16, defaults.layout.lines[2].content);
+    EXPECT_EQ(std::optional<unsigned>(10), defaults.layout.delaySeconds[1]);
+
+    uint8_t badSum[sizeof good];
+    std::copy(std::begin(good), std::end(good), badSum);
+    badSum[20] ^= 1;
+    const layout::PageEntry page{16, 1, 11, 0, 3000};
+    uint8_t portZero[quil_store::kValueBytes];
+    ASSERT_TRUE(quil_store::Encode(1, &page, 0, portZero));
+    struct Case {
+        const char* what;
+        const uint8_t* value;
+        std::size_t size;
+    } cases[] = {{"nothing stored", nullptr, 0},
+                 {"wrong checksum", badSum, sizeof badSum},
+                 {"short value", good, sizeof good - 1},
+                 {"port 0", portZero, sizeof portZero}};
+    for (const auto& c : cases) {
+        const Settings s = FromValue(c.value, c.size);
+        EXPECT_EQ(defaults.layout, s.layout) << c.what;
+        EXPECT_EQ(layout::kPortLpt1, s.port) << c.what;
+        EXPECT_EQ(16, s.columns) << c.what;
+        EXPECT_EQ(1, s.delayMultiplier) << c.what;
+    }
+}
+
+TEST(PluginStatus, TextsForTheUser) {
+    EXPECT_EQ("Driving the display at 0x378", StatusText(PortState::Driving, 0x378));
+    EXPECT_EQ("Driving the display at 0x3BC", StatusText(PortState::Driving, 0x3BC));
+    EXPECT_EQ("Driving the display at 0xE010", StatusText(PortState::Driving, 0xE010));
+    EXPECT_EQ("No port access: inpout32.dll was not found", StatusText(PortState::NoLibrary, 0x378));
+    EXPECT_EQ("No port access: the driver of inpout32.dll is not running", StatusText(PortState::NoDriver, 0x378));
+    EXPECT_EQ("No port access: the Other port has no address", StatusText(PortState::NoAddress, 0));
+    EXPECT_EQ("Stopped", StatusText(PortState::Stopped, 0x378));
+}
+
+}  // namespace
