@@ -244,3 +244,78 @@ E2E_TEST(PreviewAndWindowKeepGoingWhileThePlayerSleeps) {
     CHECK(player.Quit());
     ClosePanel(panel, main);
 }
+
+// A player that takes 90 ms over every answer, inside the query's timeout: a full round
+// takes over two seconds. The preview opens at once and shows the slow player's track; the
+// configuration window answers at once all along, and a click on a content row shows in the
+// preview promptly. Closing the preview ends its worker within the query under way.
+E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    player.Answers().version = 0x5666;
+    player.Answers().answerDelayMs = 90;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+
+    const DWORD chose = GetTickCount();
+    const Preview p = OpenPreview(panel, main, false);
+    const DWORD opened = GetTickCount() - chose;
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    REQUIRE(p.status != nullptr);
+    Note("the preview opened " + std::to_string(opened) + " ms after Alt+V, P");
+    CHECK(opened <= 1000);
+    const DWORD askedFrom = GetTickCount();
+    REQUIRE(WaitFor([&] { return p.Shows("Player's track"); }, 6000, 20));
+    Note("the slow player's track showed " + std::to_string(GetTickCount() - askedFrom) + " ms after that");
+    const POINT versionRow = settings::ContentPoint(2, settings::kWinampVersion);
+    CHECK(Uncover(main, p.window, versionRow));
+
+    // Ten seconds of WM_NULL to the configuration window, each bounded by 50 ms.
+    DWORD slowest = 0, clickShownAfter = 0;
+    int sent = 0, late = 0, notPlayers = 0;
+    bool clicked = false;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        const DWORD asked = GetTickCount();
+        DWORD_PTR ignored = 0;
+        const bool answered = SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &ignored) != 0;
+        const DWORD took = GetTickCount() - asked;
+        ++sent;
+        if (!answered || took > 50) ++late;
+        slowest = std::max(slowest, took);
+        if (!p.Shows("Player's track") && ++notPlayers == 1) Note("not the player's track: " + p.Status());
+        // Half way, a click on line 2's "WinAMP Version"; the preview shows it.
+        if (!clicked && GetTickCount() - start > 5000) {
+            clicked = true;
+            settings::ClickAt(main, versionRow);
+            const DWORD clickedAt = GetTickCount();
+            if (WaitFor([&] { return p.Line(1) == "WinAMP v5.666   "; }, 2000, 5))
+                clickShownAfter = std::max<DWORD>(1, GetTickCount() - clickedAt);
+        }
+        Pause(20);
+    }
+    Note(std::to_string(sent) + " WM_NULL in 10 s, the slowest answered in " + std::to_string(slowest) +
+         " ms; the click showed after " + std::to_string(clickShownAfter) + " ms; queries answered: " +
+         std::to_string(player.Queries()));
+    CHECK(sent >= 100);
+    CHECK_EQ(late, 0);
+    CHECK(clickShownAfter != 0 && clickShownAfter <= 300);
+    CHECK_EQ(notPlayers, 0);
+    CHECK_EQ(settings::CheckedRow(main, 2), static_cast<int>(settings::kWinampVersion));
+
+    // Escape closes it at once; no query is answered after the one under way.
+    BringToFront(p.window);
+    const DWORD escaped = GetTickCount();
+    Key(VK_ESCAPE);
+    CHECK(WaitFor([&] { return !IsWindowVisible(p.window); }, 3000, 5));
+    Note("closed " + std::to_string(GetTickCount() - escaped) + " ms after Escape");
+    Pause(300);
+    const long asked = player.Queries();
+    Pause(1500);
+    CHECK_EQ(player.Queries(), asked);
+    CHECK(player.Quit());
+    ClosePanel(panel, main);
+}

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace e2e {
 namespace {
 
 constexpr UINT kSleepFor = WM_APP + 1;  // wParam: ms the thread waits
-constexpr const char* kClass = "Winamp v1.x";
+constexpr const char* kClass = platform::kPlayerWindowClass;
 
 }  // namespace
 
@@ -49,6 +51,7 @@ bool TestPlayer::Quit(DWORD timeoutMs) {
 LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
     ++queries_;
     const Scenario& s = scenario_;
+    if (const DWORD delay = s.answerDelayMs) ::Sleep(delay);
     switch (query) {
         case 0: return s.version;
         case 104: return s.playState;

@@ -27,6 +27,8 @@ public:
         // strings unless a test points them elsewhere.
         std::atomic<LRESULT> fileAddress{0};
         std::atomic<LRESULT> titleAddress{0};
+        // A slow player: the thread takes this long over every answer.
+        std::atomic<DWORD> answerDelayMs{0};
     };
 
     static constexpr const char* kTitle = "Fenwick Lane - Copper Skies Over Alder Bay";
