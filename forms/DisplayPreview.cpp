@@ -77,8 +77,7 @@ void TDisplayPreview::Refresh() {
         shown_ = layout;
         playback_->SetLayout(shown_, now);
     }
-    const PlayerFeed::Shown player =
-        feed_ ? feed_->Now(now) : PlayerFeed::Shown{display::SampleTrack(0), "Sample track"};
+    const PlayerFeed::Shown player = feed_ ? feed_->Now(now) : PlayerFeed::Closed();
     const platform::ClockTime clock = platform_.LocalTime();
     const auto changes = playback_->Update(now, player.track,
                                            display::TimeOfDay{clock.hour, clock.minute, clock.second},

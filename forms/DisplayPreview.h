@@ -45,6 +45,7 @@ public:
         std::string source;
     };
     Shown Now(uint64_t nowMs) const;
+    static Shown Closed();  // what shows with no feed
     bool FirstRoundEnded() const;
 
 private:

@@ -15,6 +15,11 @@ PlayerFeed::Shown PlayerFeed::Now(uint64_t nowMs) const {
     return {source_.Track(nowMs), std::string(source_.SourceText(nowMs))};
 }
 
+PlayerFeed::Shown PlayerFeed::Closed() {
+    const display::PlayerSource closed;
+    return {closed.Track(0), std::string(closed.SourceText(0))};
+}
+
 bool PlayerFeed::FirstRoundEnded() const {
     platform::Locked hold(*lock_);
     return rounds_ > 0;

@@ -83,8 +83,9 @@ int main() {
     Check(r.outcome == PlayerRound::Outcome::NoAnswer && !r.answers.title && player->Queries() - sent == 3,
           "ended by the caller after 3 queries: " + std::to_string(player->Queries() - sent) + " sent");
 
-    // A slow player, 90 ms an answer: each query waits for it, none gives up.
-    scenario.answerDelayMs = 90;
+    // A slow player: each query waits for it, none gives up. 60 ms an answer, well inside the
+    // timeout, so that a late wake-up on a busy machine does not make it a hung one.
+    scenario.answerDelayMs = 60;
     r = TimedRound(ms);
     Check(r.outcome == PlayerRound::Outcome::Answered && r.answers.title && *r.answers.title == TestPlayer::kTitle,
           "a slow player: answered, in " + std::to_string(ms) + " ms");

@@ -117,8 +117,9 @@ E2E_TEST(PreviewShowsTheRunningPlayersTrackAndTheSampleWhenItEnds) {
     REQUIRE(p.window != nullptr);
     REQUIRE(p.display != nullptr);
     REQUIRE(p.status != nullptr);
-    CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 2000));
-    Note("status: " + p.Status());
+    const DWORD opened = GetTickCount();
+    CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 2000, 5));
+    Note("status: " + p.Status() + ", " + std::to_string(GetTickCount() - opened) + " ms after the window was found");
 
     // The title scrolls: every look is a window onto it, and it moves.
     std::string last;
@@ -316,6 +317,18 @@ E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
     const long asked = player.Queries();
     Pause(1500);
     CHECK_EQ(player.Queries(), asked);
+
+    // Open again, then the configuration window closes in the middle of a round: the
+    // program ends without waiting the round out.
+    const Preview again = OpenPreview(panel, main, false);
+    REQUIRE(again.window != nullptr);
+    Pause(1000);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    const DWORD closing = GetTickCount();
+    DWORD code = 0;
+    CHECK(panel.WaitExit(10000, code));
+    const DWORD exited = GetTickCount() - closing;
+    Note("the panel ended " + std::to_string(exited) + " ms after WM_CLOSE, the preview open");
+    CHECK(exited <= 1000);
     CHECK(player.Quit());
-    ClosePanel(panel, main);
 }
