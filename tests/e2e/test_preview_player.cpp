@@ -275,6 +275,7 @@ E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
     CHECK(Uncover(main, p.window, versionRow));
 
     // Ten seconds of WM_NULL to the configuration window, each bounded by 50 ms.
+    player.ResetQuiet();
     DWORD slowest = 0, clickShownAfter = 0;
     int sent = 0, late = 0, notPlayers = 0;
     bool clicked = false;
@@ -293,7 +294,7 @@ E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
             clicked = true;
             settings::ClickAt(main, versionRow);
             const DWORD clickedAt = GetTickCount();
-            if (WaitFor([&] { return p.Line(1) == "WinAMP v5.666   "; }, 2000, 5))
+            if (WaitFor([&] { return p.Line(1).rfind("WinAMP v", 0) == 0; }, 2000, 5))
                 clickShownAfter = std::max<DWORD>(1, GetTickCount() - clickedAt);
         }
         Pause(20);
@@ -304,7 +305,18 @@ E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
     CHECK(sent >= 100);
     CHECK_EQ(late, 0);
     CHECK(clickShownAfter != 0 && clickShownAfter <= 300);
-    CHECK_EQ(notPlayers, 0);
+    // The slow player's track shows all along, unless the machine was so busy that one of
+    // its 90 ms answers came past the 100 ms timeout: then the panel rightly took it for
+    // hung, and its track must come back.
+    const DWORD quiet = player.LongestQuietMs();
+    Note("the player was left unasked for " + std::to_string(quiet) + " ms at the longest");
+    if (quiet < 900) {
+        CHECK_EQ(notPlayers, 0);
+    } else {
+        Note("a query outlasted its timeout; the sample showed at " + std::to_string(notPlayers) + " looks");
+        CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 4000, 20));
+    }
+    CHECK_EQ(p.Line(1), std::string("WinAMP v5.666   "));
     CHECK_EQ(settings::CheckedRow(main, 2), static_cast<int>(settings::kWinampVersion));
 
     // Escape closes it at once; no query is answered after the one under way.

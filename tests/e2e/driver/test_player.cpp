@@ -50,6 +50,8 @@ bool TestPlayer::Quit(DWORD timeoutMs) {
 
 LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
     ++queries_;
+    const DWORD now = GetTickCount();
+    if (const DWORD last = lastQueryAt_.exchange(now); last != 0 && now - last > longestQuiet_) longestQuiet_ = now - last;
     const Scenario& s = scenario_;
     if (const DWORD delay = s.answerDelayMs) ::Sleep(delay);
     switch (query) {

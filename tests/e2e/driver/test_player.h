@@ -49,6 +49,13 @@ public:
 
     // Queries answered so far.
     long Queries() const { return queries_.load(); }
+    // The longest time between two queries since ResetQuiet: a second or more means a
+    // round of the panel gave up on a query and waited to try again.
+    DWORD LongestQuietMs() const { return longestQuiet_.load(); }
+    void ResetQuiet() {
+        longestQuiet_ = 0;
+        lastQueryAt_ = 0;
+    }
     // The thread stops serving messages for ms (it waits, as a hung player would), until
     // then or until Wake.
     void Sleep(DWORD ms);
@@ -66,6 +73,8 @@ private:
     char title_[64];
     char file_[64];
     std::atomic<long> queries_{0};
+    std::atomic<DWORD> lastQueryAt_{0};
+    std::atomic<DWORD> longestQuiet_{0};
     HANDLE thread_ = nullptr;
     HANDLE ready_ = nullptr;
     HANDLE wake_ = nullptr;
