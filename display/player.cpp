@@ -132,6 +132,10 @@ void PlayerSource::Missed(uint64_t nowMs, Miss why) {
     nextAsk_ = nowMs + (why == Miss::NoAnswer ? kRetryAfterFailureMs : kAskEveryMs);
 }
 
+void PlayerSource::StillAnswering(uint64_t nowMs) {
+    if (open_ && player_) answeredAt_ = std::max(answeredAt_, nowMs);
+}
+
 bool PlayerSource::ShowsPlayer(uint64_t nowMs) const {
     // A clock behind the last answer counts as fresh.
     return open_ && player_ && (nowMs < answeredAt_ || nowMs - answeredAt_ <= kStaleMs);

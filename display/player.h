@@ -35,7 +35,9 @@ struct PlayerAnswers {
     bool operator==(const PlayerAnswers&) const = default;
 };
 
-constexpr std::size_t kMaxPlayerText = 511;  // longest title or file name taken from the player
+// The longest title or file name taken from the player: the query reads no more of its
+// memory, and a longer answer is cut to it.
+constexpr std::size_t kMaxPlayerText = 511;
 
 // The track of a round of answers; nullopt when they are unusable (no version or no play
 // state: the window that answered is no player). Nonsense degrades rather than shows: a
@@ -50,10 +52,11 @@ std::string PlayerVersionText(int32_t raw);
 
 // Decides when to ask the player and which track the preview shows. Closed (the preview is
 // not open) it never asks. Open, it asks at once and then at most every kAskEveryMs; after a
-// query that timed out or failed it waits kRetryAfterFailureMs, so a hung player costs the
-// window at most one bounded query a second. The player's track shows from its first usable
-// answer until a round finds no player or gets no answer, or no answer came for kStaleMs;
-// the sample track shows otherwise.
+// query that timed out or failed it waits kRetryAfterFailureMs, so a hung player costs at
+// most one bounded query a second. The player's track shows from its first usable round
+// until a round finds no player or gets no answer, or the player answered no query for
+// kStaleMs; the sample track shows otherwise. A slow player's long round keeps its track
+// showing as long as its queries are answered.
 //
 // Most rounds ask only what moves while a track plays (the version, play state, position and
 // playlist entry: a few queries instead of some two dozen); a round asks everything when no
@@ -73,9 +76,9 @@ public:
 
     void Open(uint64_t nowMs);
     void Close();
-    bool IsOpen() const { return open_; }
 
     bool ShouldAsk(uint64_t nowMs) const;
+    uint64_t NextAskAt() const { return nextAsk_; }
     // Whether the round due now asks everything, or only what moves.
     bool AsksAll(uint64_t nowMs) const;
     // The outcome of a round of queries, reported when the round ended: one that asked
@@ -83,6 +86,8 @@ public:
     void Answered(uint64_t nowMs, const PlayerAnswers& answers);
     void AnsweredMoving(uint64_t nowMs, const PlayerAnswers& moving);
     void Missed(uint64_t nowMs, Miss why);
+    // A query of the round under way was answered: the player is still there.
+    void StillAnswering(uint64_t nowMs);
 
     bool ShowsPlayer(uint64_t nowMs) const;
     // The track to show now: the player's, or the sample track on the time since Open.

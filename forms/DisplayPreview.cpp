@@ -44,15 +44,19 @@ TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform
     StartAtPluginWidth();
 }
 
+TDisplayPreview::~TDisplayPreview() { StopAskingPlayer(); }
+
+// Opens at once: the player's track shows when the worker's first round has ended, caught
+// by the short timer, which runs until then.
 void TDisplayPreview::Open() {
     const uint64_t now = platform_.TickMs();
     shown_ = source_.layout();
     playback_.emplace(shown_, now);
-    player_.Open(now);
-    AskPlayer();
+    StartAskingPlayer(now);
     PauseButton.SetCaption("Pause");
     Refresh();  // the first frame is there before the window first paints
     Timer_Play.SetEnabled(true);
+    Timer_Follow.SetEnabled(true);
     Show();
 }
 
@@ -68,13 +72,14 @@ void TDisplayPreview::Refresh() {
         shown_ = layout;
         playback_->SetLayout(shown_, now);
     }
+    const PlayerFeed::Shown player = feed_ ? feed_->Now(now) : PlayerFeed::Closed();
     const platform::ClockTime clock = platform_.LocalTime();
-    const auto changes = playback_->Update(now, player_.Track(now),
+    const auto changes = playback_->Update(now, player.track,
                                            display::TimeOfDay{clock.hour, clock.minute, clock.second},
                                            QUIL_PROGRAM_VERSION, width_);
     // Cheap to compare: the frame is a few dozen codes, the lines a few dozen characters.
     if (changes.frame || Display.Frame().columns != width_) Display.SetFrame(ToLcdFrame(playback_->CurrentFrame()));
-    StatusLabel.SetCaption(playback_->Status() + " - " + std::string(player_.SourceText(now)));
+    StatusLabel.SetCaption(playback_->Status() + " - " + player.source);
     PortLabel.SetCaption(source_.port ? source_.port() : std::string());
     NextPageButton.SetEnabled(playback_->HasTwoPages());
 }
@@ -83,7 +88,7 @@ void TDisplayPreview::Refresh() {
 void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
     Timer_Play.SetEnabled(false);
     Timer_Follow.SetEnabled(false);
-    player_.Close();
+    StopAskingPlayer();
     if (source_.closed) source_.closed();
 }
 
@@ -117,14 +122,12 @@ void TDisplayPreview::PauseButtonClick(ui::Control*) {
 
 void TDisplayPreview::CloseButtonClick(ui::Control*) { Close(); }
 
-void TDisplayPreview::Timer_PlayTimer(ui::Control*) {
-    AskPlayer();
-    Refresh();
-}
+void TDisplayPreview::Timer_PlayTimer(ui::Control*) { Refresh(); }
 
-// One shot: the handlers of the configuration window have finished by now.
+// One shot: the handlers of the configuration window have finished by now. After opening it
+// goes on until the player's first round has ended.
 void TDisplayPreview::Timer_FollowTimer(ui::Control*) {
-    Timer_Follow.SetEnabled(false);
+    Timer_Follow.SetEnabled(worker_ && !feed_->FirstRoundEnded());
     Refresh();
 }
 

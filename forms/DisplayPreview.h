@@ -2,10 +2,12 @@
 // shows right now on a simulated two-line module, with the track of a running player or
 // else a sample track. It reads the layout through its source on every tick, so it follows
 // every edit without being told; it never stores anything, never calls the plugin and only
-// asks the player, bounded, while it is open.
+// asks the player, bounded and from a worker thread, while it is open.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,9 +30,37 @@ struct PreviewSource {
 // The module picture of a frame: codes, the dot pattern of every cell, the custom patterns.
 ui::LcdFrame ToLcdFrame(const display::Frame& frame);
 
+// What the preview's worker and its window share while it is open: the source that picks the
+// track, under a lock that is never held while the player is asked.
+class PlayerFeed {
+public:
+    PlayerFeed(platform::Platform& platform, uint64_t nowMs);
+
+    // The worker's step: a round of queries when one is due; returns the ms until the next.
+    unsigned Step(const std::atomic<bool>& stopping);
+
+    // The window's reads: the track to show now and the status line's word for it.
+    struct Shown {
+        display::TrackInfo track;
+        std::string source;
+    };
+    Shown Now(uint64_t nowMs) const;
+    static Shown Closed();  // what shows with no feed
+    bool FirstRoundEnded() const;
+
+private:
+    unsigned WaitFrom(uint64_t nowMs) const;
+
+    platform::Platform& platform_;
+    std::unique_ptr<platform::Lock> lock_;
+    display::PlayerSource source_;
+    unsigned rounds_ = 0;
+};
+
 class TDisplayPreview : public ui::Form {
 public:
     TDisplayPreview(ui::Application& app, ui::Form* owner, platform::Platform& platform, PreviewSource source);
+    ~TDisplayPreview() override;
 
     // Starts playing afresh from the source's layout and shows the window.
     void Open();
@@ -62,15 +92,17 @@ public:
 private:
     // Reads the source, brings the playback up to now and mirrors what changed.
     void Refresh();
-    // One round of queries to the player when it is due (DisplayPreview_player.cpp).
-    void AskPlayer();
+    // The worker that asks the player, from open to close (DisplayPreview_player.cpp).
+    void StartAskingPlayer(uint64_t nowMs);
+    void StopAskingPlayer();
     // The width the plugin drives the module at, its stored Columns (Winampform_preview.cpp).
     void StartAtPluginWidth();
 
     platform::Platform& platform_;
     PreviewSource source_;
     std::optional<display::Playback> playback_;
-    display::PlayerSource player_;
+    std::shared_ptr<PlayerFeed> feed_;
+    std::unique_ptr<platform::Worker> worker_;
     display::LayoutShown shown_;
     int width_ = 16;
 };

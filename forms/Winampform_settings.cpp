@@ -16,7 +16,6 @@ namespace forms {
 
 namespace {
 
-constexpr const char* kPlayerWindowClass = "Winamp v1.x";
 constexpr const char* kConfigMessageName = "QUIL_Config";
 constexpr const char* kStored = "Registry has been updated with new settings.";
 constexpr const char* kPlayerSilent =
@@ -205,7 +204,7 @@ bool Tfvarlo::SaveSettings() {
     // next start will show.
     if (!StoredAsSaved(record)) return Refuse(App(), kNotStored);
 
-    const platform::Handle player = platform_.FindWindowByClass(kPlayerWindowClass);
+    const platform::Handle player = platform_.FindWindowByClass(platform::kPlayerWindowClass);
     const unsigned message = platform_.RegisterMessage(kConfigMessageName);
     if (player == 0) {
         App().MessageBox(kStored, "Update complete!", ui::kMbOk);

@@ -1,10 +1,13 @@
 // Every call the program makes outside itself: the plugin library, the player, the registry,
-// the shell and the single-instance mutex. The program uses the Win32 implementation; the
-// host tests use a recording fake. No Windows headers here.
+// the shell, the single-instance mutex and the one worker thread. The program uses the Win32
+// implementation; the host tests use a recording fake. No Windows headers here.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,9 @@
 namespace platform {
 
 using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
+
+// The class of the player's main window: the one the preview asks and Save notifies.
+constexpr const char* kPlayerWindowClass = "Winamp v1.x";
 
 struct ClockTime {
     int hour = 0, minute = 0, second = 0;
@@ -27,6 +33,41 @@ enum class PlayerQueries { All, Moving };
 struct PlayerRound {
     enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
     display::PlayerAnswers answers;
+};
+
+// A lock around what the window's thread and a worker share. It is held only to read or
+// write that, never across a wait, so the window never waits on the worker's work.
+class Lock {
+public:
+    virtual ~Lock() = default;
+    virtual void Acquire() = 0;
+    virtual void Release() = 0;
+};
+
+class Locked {
+public:
+    explicit Locked(Lock& lock) : lock_(lock) { lock_.Acquire(); }
+    ~Locked() { lock_.Release(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    Lock& lock_;
+};
+
+// One step of a worker's work, on the worker's thread: it returns the ms to wait before the
+// next step. `stopping` turns true when the worker is being ended; a long step then gives up
+// early and touches nothing the window may have let go.
+using WorkerStep = std::function<unsigned(const std::atomic<bool>& stopping)>;
+
+// A thread of its own running a step over and over, the first at once. Destroying it ends
+// it: `stopping` is set, a wait between steps is cut short, and the thread is waited for at
+// most kWorkerStopMs. A thread still inside its step then ends by itself after it, so the
+// step keeps alive whatever it uses.
+class Worker {
+public:
+    static constexpr unsigned kWorkerStopMs = 1000;
+    virtual ~Worker() = default;
 };
 
 struct MutexResult {
@@ -53,8 +94,13 @@ public:
     static constexpr unsigned kSendTimeoutMs = 10000;
     virtual bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     // One round of the preview's queries: every query bounded in time, so a hung player
-    // holds the caller for one timeout at most.
-    virtual PlayerRound QueryPlayer(PlayerQueries which) = 0;
+    // holds the caller for one timeout at most. `answered` is called after each query the
+    // player answered; when it returns false the round ends there (the caller is stopping).
+    virtual PlayerRound QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) = 0;
+
+    virtual std::unique_ptr<Lock> CreateLock() = 0;
+    // Nullptr when no thread could be started.
+    virtual std::unique_ptr<Worker> StartWorker(WorkerStep step) = 0;
 
     // Opens HKEY_LOCAL_MACHINE\<key> for all access, never creating it; when that works,
     // writes its default value as REG_SZ. Failures are silent.

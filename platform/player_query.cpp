@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,9 +27,10 @@ enum : LPARAM {
 
 class Asker {
 public:
-    explicit Asker(HWND player) : player_(player) {}
+    Asker(HWND player, const std::function<bool()>& answered) : player_(player), answered_(answered) {}
 
-    // nullopt once any query of the round has failed; later queries are not sent.
+    // nullopt once any query of the round has failed or the caller ended the round; later
+    // queries are not sent.
     std::optional<int32_t> Ask(LPARAM query, WPARAM data = 0) {
         if (failed_) return std::nullopt;
         DWORD_PTR result = 0;
@@ -37,26 +39,28 @@ public:
             failed_ = true;
             return std::nullopt;
         }
+        if (answered_ && !answered_()) failed_ = true;
         return static_cast<int32_t>(result);
     }
     bool Failed() const { return failed_; }
 
 private:
     HWND player_;
+    const std::function<bool()>& answered_;
     bool failed_ = false;
 };
 
-// Up to kPlayerStringBytes from the player's memory, stopping at the NUL; read a page at a
-// time, so a string that ends just before an unreadable page is still read. nullopt when
-// the first byte cannot be read.
+// Up to display::kMaxPlayerText characters from the player's memory, stopping at the NUL;
+// read a page at a time, so a string that ends just before an unreadable page is still
+// read. nullopt when the first byte cannot be read.
 std::optional<std::string> ReadString(HANDLE process, int32_t address) {
     if (!process || address == 0) return std::nullopt;
     constexpr uintptr_t kPage = 4096;
     std::string text;
     uintptr_t at = static_cast<uint32_t>(address);
     char chunk[kPage];
-    while (text.size() < kPlayerStringBytes - 1) {
-        const std::size_t want = std::min<std::size_t>(kPage - at % kPage, kPlayerStringBytes - 1 - text.size());
+    while (text.size() < display::kMaxPlayerText) {
+        const std::size_t want = std::min<std::size_t>(kPage - at % kPage, display::kMaxPlayerText - text.size());
         SIZE_T got = 0;
         if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(at), chunk, want, &got) || got == 0)
             return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -70,12 +74,12 @@ std::optional<std::string> ReadString(HANDLE process, int32_t address) {
 
 }  // namespace
 
-PlayerRound QueryPlayer(PlayerQueries which) {
+PlayerRound QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) {
     PlayerRound round;
-    HWND player = FindWindowA("Winamp v1.x", nullptr);
+    HWND player = FindWindowA(kPlayerWindowClass, nullptr);
     if (!player) return round;
     round.outcome = PlayerRound::Outcome::NoAnswer;
-    Asker ask(player);
+    Asker ask(player, answered);
     auto& a = round.answers;
     a.version = ask.Ask(kGetVersion);
     a.playState = ask.Ask(kGetPlayState);
@@ -94,7 +98,7 @@ PlayerRound QueryPlayer(PlayerQueries which) {
     for (WPARAM band = 0; band < a.eqBands.size(); ++band) a.eqBands[band] = ask.Ask(kGetEqData, band);
     a.eqPreamp = ask.Ask(kGetEqData, 10);
     a.eqOn = ask.Ask(kGetEqData, 11);
-    if (a.playlistPosition && *a.playlistPosition >= 0) {
+    if (!ask.Failed() && a.playlistPosition && *a.playlistPosition >= 0) {
         const auto fileAddress = ask.Ask(kGetListFile, static_cast<WPARAM>(*a.playlistPosition));
         const auto titleAddress = ask.Ask(kGetListTitle, static_cast<WPARAM>(*a.playlistPosition));
         DWORD pid = 0;

@@ -9,11 +9,11 @@
 namespace platform {
 
 constexpr unsigned kPlayerQueryTimeoutMs = 100;  // per query
-constexpr std::size_t kPlayerStringBytes = 512;  // read at most, the NUL included
 
-// Finds the top-level window of class "Winamp v1.x" and asks it everything the preview
+// Finds the player's top-level window (kPlayerWindowClass) and asks it everything the preview
 // shows, or only what moves. The round stops at the first query that times out or fails
-// (NoAnswer), so a hung player holds the caller for one timeout at most.
-PlayerRound QueryPlayer(PlayerQueries which = PlayerQueries::All);
+// (NoAnswer), so a hung player holds the caller for one timeout at most, and when
+// `answered`, called after each answered query, returns false.
+PlayerRound QueryPlayer(PlayerQueries which = PlayerQueries::All, const std::function<bool()>& answered = {});
 
 }  // namespace platform

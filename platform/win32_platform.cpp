@@ -10,6 +10,58 @@
 #include "win32/handle.h"
 
 namespace platform {
+namespace {
+
+class Win32Lock : public Lock {
+public:
+    Win32Lock() { InitializeCriticalSection(&section_); }
+    ~Win32Lock() override { DeleteCriticalSection(&section_); }
+    void Acquire() override { EnterCriticalSection(&section_); }
+    void Release() override { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
+// What the thread and its owner share; the thread keeps it alive after a stop that timed out.
+struct WorkerShared {
+    WorkerStep step;
+    std::atomic<bool> stopping{false};
+    win32::UniqueKernelHandle wake{CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+};
+
+class Win32Worker : public Worker {
+public:
+    Win32Worker(std::shared_ptr<WorkerShared> shared, HANDLE thread) : shared_(std::move(shared)), thread_(thread) {}
+    ~Win32Worker() override {
+        shared_->stopping = true;
+        SetEvent(shared_->wake.get());
+        WaitForSingleObject(thread_.get(), kWorkerStopMs);
+    }
+
+private:
+    std::shared_ptr<WorkerShared> shared_;
+    win32::UniqueKernelHandle thread_;
+};
+
+DWORD WINAPI WorkerMain(void* parameter) {
+    std::shared_ptr<WorkerShared> shared;
+    {
+        auto* handed = static_cast<std::shared_ptr<WorkerShared>*>(parameter);
+        shared = std::move(*handed);
+        delete handed;
+    }
+    while (!shared->stopping) {
+        const unsigned wait = shared->step(shared->stopping);
+        if (shared->stopping) break;
+        WaitForSingleObject(shared->wake.get(), wait);
+    }
+    return 0;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform() : tickLock_(CreateLock()) {}
 
 // Bound at load time through the import library: without the plugin library the panel
 // does not start.
@@ -36,7 +88,24 @@ bool Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_
                                &result) != 0;
 }
 
-PlayerRound Win32Platform::QueryPlayer(PlayerQueries which) { return platform::QueryPlayer(which); }
+PlayerRound Win32Platform::QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) {
+    return platform::QueryPlayer(which, answered);
+}
+
+std::unique_ptr<Lock> Win32Platform::CreateLock() { return std::make_unique<Win32Lock>(); }
+
+std::unique_ptr<Worker> Win32Platform::StartWorker(WorkerStep step) {
+    auto shared = std::make_shared<WorkerShared>();
+    if (!shared->wake) return nullptr;
+    shared->step = std::move(step);
+    auto* handed = new std::shared_ptr<WorkerShared>(shared);
+    HANDLE thread = CreateThread(nullptr, 0, &WorkerMain, handed, 0, nullptr);
+    if (!thread) {
+        delete handed;
+        return nullptr;
+    }
+    return std::make_unique<Win32Worker>(std::move(shared), thread);
+}
 
 void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) {
     HKEY raw = nullptr;
@@ -96,6 +165,7 @@ void Win32Platform::CloseHandle(Handle handle) { ::CloseHandle(reinterpret_cast<
 // GetTickCount wraps after 49 days; the preview only needs a clock that never goes back
 // while it runs, so the wraps are counted.
 uint64_t Win32Platform::TickMs() {
+    Locked hold(*tickLock_);
     const DWORD now = GetTickCount();
     if (now < lastTick_) ++tickWraps_;
     lastTick_ = now;

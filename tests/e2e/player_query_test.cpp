@@ -71,6 +71,26 @@ int main() {
           "and nothing else");
     Check(player->Queries() - before == 4, "in " + std::to_string(player->Queries() - before) + " queries");
 
+    // The caller hears of every answered query and can end the round after any of them.
+    int heard = 0;
+    long sent = player->Queries();
+    r = platform::QueryPlayer(platform::PlayerQueries::All, [&] { return ++heard > 0; });
+    Check(r.outcome == PlayerRound::Outcome::Answered && heard == player->Queries() - sent,
+          "told of each of the " + std::to_string(heard) + " answered queries");
+    heard = 0;
+    sent = player->Queries();
+    r = platform::QueryPlayer(platform::PlayerQueries::All, [&] { return ++heard < 3; });
+    Check(r.outcome == PlayerRound::Outcome::NoAnswer && !r.answers.title && player->Queries() - sent == 3,
+          "ended by the caller after 3 queries: " + std::to_string(player->Queries() - sent) + " sent");
+
+    // A slow player: each query waits for it, none gives up. 60 ms an answer, well inside the
+    // timeout, so that a late wake-up on a busy machine does not make it a hung one.
+    scenario.answerDelayMs = 60;
+    r = TimedRound(ms);
+    Check(r.outcome == PlayerRound::Outcome::Answered && r.answers.title && *r.answers.title == TestPlayer::kTitle,
+          "a slow player: answered, in " + std::to_string(ms) + " ms");
+    scenario.answerDelayMs = 0;
+
     // Strings at the edge of readable memory: one that ends on the last byte of a page before
     // a protected one, one longer than the bound, bad addresses. (Wine reads a protected page
     // of the program's own memory as zeros where Windows refuses it; both must end the string.)
@@ -85,7 +105,7 @@ int main() {
     pages[3000] = '\0';
     scenario.titleAddress = player->Address(pages);
     r = platform::QueryPlayer();
-    Check(r.answers.title && r.answers.title->size() == platform::kPlayerStringBytes - 1,
+    Check(r.answers.title && r.answers.title->size() == display::kMaxPlayerText,
           "a long string is read up to the bound: " + std::to_string(r.answers.title ? r.answers.title->size() : 0));
     scenario.titleAddress = 0x10;
     r = platform::QueryPlayer();

@@ -117,8 +117,9 @@ E2E_TEST(PreviewShowsTheRunningPlayersTrackAndTheSampleWhenItEnds) {
     REQUIRE(p.window != nullptr);
     REQUIRE(p.display != nullptr);
     REQUIRE(p.status != nullptr);
-    CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 2000));
-    Note("status: " + p.Status());
+    const DWORD opened = GetTickCount();
+    CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 2000, 5));
+    Note("status: " + p.Status() + ", " + std::to_string(GetTickCount() - opened) + " ms after the window was found");
 
     // The title scrolls: every look is a window onto it, and it moves.
     std::string last;
@@ -253,4 +254,103 @@ E2E_TEST(PreviewAndWindowKeepGoingWhileThePlayerSleeps) {
     Note("the player's track came back " + std::to_string(GetTickCount() - woke) + " ms after it woke");
     CHECK(player.Quit());
     ClosePanel(panel, main);
+}
+
+// A player that takes 90 ms over every answer, inside the query's timeout: a full round
+// takes over two seconds. The preview opens at once and shows the slow player's track; the
+// configuration window answers at once all along, and a click on a content row shows in the
+// preview promptly. Closing the preview ends its worker within the query under way.
+E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    player.Answers().version = 0x5666;
+    player.Answers().answerDelayMs = 90;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+
+    const DWORD chose = GetTickCount();
+    const Preview p = OpenPreview(panel, main, false);
+    const DWORD opened = GetTickCount() - chose;
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    REQUIRE(p.status != nullptr);
+    Note("the preview opened " + std::to_string(opened) + " ms after Alt+V, P");
+    CHECK(opened <= 1000);
+    const DWORD askedFrom = GetTickCount();
+    REQUIRE(WaitFor([&] { return p.Shows("Player's track"); }, 6000, 20));
+    Note("the slow player's track showed " + std::to_string(GetTickCount() - askedFrom) + " ms after that");
+    const POINT versionRow = settings::ContentPoint(2, settings::kWinampVersion);
+    CHECK(Uncover(main, p.window, versionRow));
+
+    // Ten seconds of WM_NULL to the configuration window, each bounded by 50 ms.
+    player.ResetQuiet();
+    DWORD slowest = 0, clickShownAfter = 0;
+    int sent = 0, late = 0, notPlayers = 0;
+    bool clicked = false;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        const DWORD asked = GetTickCount();
+        DWORD_PTR ignored = 0;
+        const bool answered = SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &ignored) != 0;
+        const DWORD took = GetTickCount() - asked;
+        ++sent;
+        if (!answered || took > 50) ++late;
+        slowest = std::max(slowest, took);
+        if (!p.Shows("Player's track") && ++notPlayers == 1) Note("not the player's track: " + p.Status());
+        // Half way, a click on line 2's "WinAMP Version"; the preview shows it.
+        if (!clicked && GetTickCount() - start > 5000) {
+            clicked = true;
+            settings::ClickAt(main, versionRow);
+            const DWORD clickedAt = GetTickCount();
+            if (WaitFor([&] { return p.Line(1).rfind("WinAMP v", 0) == 0; }, 2000, 5))
+                clickShownAfter = std::max<DWORD>(1, GetTickCount() - clickedAt);
+        }
+        Pause(20);
+    }
+    Note(std::to_string(sent) + " WM_NULL in 10 s, the slowest answered in " + std::to_string(slowest) +
+         " ms; the click showed after " + std::to_string(clickShownAfter) + " ms; queries answered: " +
+         std::to_string(player.Queries()));
+    CHECK(sent >= 100);
+    CHECK_EQ(late, 0);
+    CHECK(clickShownAfter != 0 && clickShownAfter <= 300);
+    // The slow player's track shows all along, unless the machine was so busy that one of
+    // its 90 ms answers came past the 100 ms timeout: then the panel rightly took it for
+    // hung, and its track must come back.
+    const DWORD quiet = player.LongestQuietMs();
+    Note("the player was left unasked for " + std::to_string(quiet) + " ms at the longest");
+    if (quiet < 900) {
+        CHECK_EQ(notPlayers, 0);
+    } else {
+        Note("a query outlasted its timeout; the sample showed at " + std::to_string(notPlayers) + " looks");
+        CHECK(WaitFor([&] { return p.Shows("Player's track"); }, 4000, 20));
+    }
+    CHECK_EQ(p.Line(1), std::string("WinAMP v5.666   "));
+    CHECK_EQ(settings::CheckedRow(main, 2), static_cast<int>(settings::kWinampVersion));
+
+    // Escape closes it at once; no query is answered after the one under way.
+    BringToFront(p.window);
+    const DWORD escaped = GetTickCount();
+    Key(VK_ESCAPE);
+    CHECK(WaitFor([&] { return !IsWindowVisible(p.window); }, 3000, 5));
+    Note("closed " + std::to_string(GetTickCount() - escaped) + " ms after Escape");
+    Pause(300);
+    const long asked = player.Queries();
+    Pause(1500);
+    CHECK_EQ(player.Queries(), asked);
+
+    // Open again, then the configuration window closes in the middle of a round: the
+    // program ends without waiting the round out.
+    const Preview again = OpenPreview(panel, main, false);
+    REQUIRE(again.window != nullptr);
+    Pause(1000);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    const DWORD closing = GetTickCount();
+    DWORD code = 0;
+    CHECK(panel.WaitExit(10000, code));
+    const DWORD exited = GetTickCount() - closing;
+    Note("the panel ended " + std::to_string(exited) + " ms after WM_CLOSE, the preview open");
+    CHECK(exited <= 1000);
+    CHECK(player.Quit());
 }

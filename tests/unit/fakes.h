@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@ class FakePlatform : public platform::Platform {
 public:
     explicit FakePlatform(EventLog* log = nullptr) : log_(log) {}
     ~FakePlatform() override {
+        workers.clear();  // their steps hold locks of ours
         for (void* p : outstanding) std::free(p);
         if (!strayFrees.empty()) ADD_FAILURE() << strayFrees.size() << " block(s) freed that were never allocated";
     }
@@ -123,18 +127,102 @@ public:
         sent.push_back({window, message, wParam, lParam});
         return playerAnswers;
     }
-    // The preview's queries: `queryPlayer` plays the player for one round and may move the
-    // clock, as a round that waits on a hung player does; by default no player runs.
-    std::function<platform::PlayerRound(platform::PlayerQueries)> queryPlayer;
+    // The preview's queries: `queryPlayer` plays the player for one round, calling
+    // `answered` after each query it answers and Meanwhile for the time a query takes; by
+    // default no player runs. Rounds are asked only from a worker's step, with no lock held.
+    using QueryScript = std::function<platform::PlayerRound(platform::PlayerQueries, const std::function<bool()>&)>;
+    QueryScript queryPlayer;
     struct Round {
         uint64_t at;  // the clock when it began
         platform::PlayerQueries which;
     };
     std::vector<Round> rounds;
-    platform::PlayerRound QueryPlayer(platform::PlayerQueries which) override {
+    platform::PlayerRound QueryPlayer(platform::PlayerQueries which, const std::function<bool()>& answered) override {
         Log("QueryPlayer");
+        if (stepping_ == 0) ADD_FAILURE() << "the player is asked outside a worker's step";
+        for (const FakeLock* lock : locks_)
+            if (lock->held) ADD_FAILURE() << "the player is asked with a lock held: the window would wait on it";
         rounds.push_back({nowMs, which});
-        return queryPlayer ? queryPlayer(which) : platform::PlayerRound{};
+        return queryPlayer ? queryPlayer(which, answered) : platform::PlayerRound{};
+    }
+
+    // Locks: one thread here, so a lock taken twice would be a deadlock on two.
+    struct FakeLock : platform::Lock {
+        explicit FakeLock(FakePlatform& owner) : owner(owner) { owner.locks_.push_back(this); }
+        ~FakeLock() override { std::erase(owner.locks_, this); }
+        void Acquire() override {
+            if (held) ADD_FAILURE() << "a lock is taken while it is held";
+            held = true;
+        }
+        void Release() override {
+            if (!held) ADD_FAILURE() << "a lock is released that is not held";
+            held = false;
+        }
+        FakePlatform& owner;
+        bool held = false;
+    };
+    std::unique_ptr<platform::Lock> CreateLock() override { return std::make_unique<FakeLock>(*this); }
+
+    // Workers run on the test's thread: a step runs when RunWorkers finds it due. While a
+    // step waits on a slow player (Meanwhile), `meanwhile` plays the window's side, so the
+    // window goes on as it does beside a real worker; by default the clock just moves on.
+    struct WorkerState {
+        platform::WorkerStep step;
+        uint64_t dueAt = 0;
+        std::atomic<bool> stopping{false};
+        bool inStep = false;
+        int steps = 0;
+        uint64_t stoppedAt = 0;
+        bool stoppedInStep = false;
+        uint64_t stepEndedAfterStop = 0;  // ms from the stop to the end of the step it came in
+    };
+    std::vector<std::shared_ptr<WorkerState>> workers;  // every worker started, in order
+    struct FakeWorker : platform::Worker {
+        FakeWorker(FakePlatform& owner, std::shared_ptr<WorkerState> state) : owner(owner), state(std::move(state)) {}
+        ~FakeWorker() override {
+            owner.Log("StopWorker");
+            state->stopping = true;
+            state->stoppedAt = owner.nowMs;
+            state->stoppedInStep = state->inStep;
+        }
+        FakePlatform& owner;
+        std::shared_ptr<WorkerState> state;
+    };
+    bool workersStart = true;  // false: no thread can be started
+    std::unique_ptr<platform::Worker> StartWorker(platform::WorkerStep step) override {
+        Log("StartWorker");
+        if (!workersStart) return nullptr;
+        auto state = std::make_shared<WorkerState>();
+        state->step = std::move(step);
+        state->dueAt = nowMs;
+        workers.push_back(state);
+        return std::make_unique<FakeWorker>(*this, state);
+    }
+    int LiveWorkers() const {
+        return static_cast<int>(std::count_if(workers.begin(), workers.end(), [](const auto& w) { return !w->stopping; }));
+    }
+    // Runs each worker's step that is due (a worker inside its step waits for it to end).
+    void RunWorkers() {
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+            const std::shared_ptr<WorkerState> w = workers[i];
+            if (w->stopping || w->inStep || nowMs < w->dueAt) continue;
+            w->inStep = true;
+            ++stepping_;
+            const unsigned wait = w->step(w->stopping);
+            --stepping_;
+            w->inStep = false;
+            ++w->steps;
+            if (w->stoppedInStep) w->stepEndedAfterStop = nowMs - w->stoppedAt;
+            w->dueAt = nowMs + wait;
+        }
+    }
+    std::function<void(uint64_t ms)> meanwhile;
+    void Meanwhile(uint64_t ms) {
+        if (meanwhile) {
+            meanwhile(ms);
+        } else {
+            nowMs += ms;
+        }
     }
 
     // Registry and module path.
@@ -190,6 +278,8 @@ private:
         if (log_) log_->push_back(std::move(s));
     }
     EventLog* log_;
+    std::vector<FakeLock*> locks_;
+    int stepping_ = 0;
 };
 
 class ScriptedHost : public ui::Host {

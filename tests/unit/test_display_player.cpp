@@ -213,6 +213,32 @@ TEST(DisplayPlayerSource, FallsBackWithinASecondOfAHang) {
     EXPECT_EQ(SampleTrack(19'000).positionMs, s.Track(19'000).positionMs);
 }
 
+// A slow player's round takes seconds; each query it answers keeps its track showing, and a
+// second without one brings the sample back. Answered queries bring back no track that a
+// miss took away, nor make one before the first round.
+TEST(DisplayPlayerSource, AnsweredQueriesOfALongRoundKeepThePlayersTrack) {
+    PlayerSource s;
+    s.Open(0);
+    s.StillAnswering(50);
+    EXPECT_FALSE(s.ShowsPlayer(60)) << "no round has ended yet";
+    s.Answered(100, Playing());
+    uint64_t t = 350;
+    for (; t <= 2'400; t += 90) {
+        s.StillAnswering(t);
+        EXPECT_TRUE(s.ShowsPlayer(t + 89)) << "at " << t;
+    }
+    const uint64_t last = t - 90;  // then the player stops answering mid-round
+    EXPECT_TRUE(s.ShowsPlayer(last + PlayerSource::kStaleMs));
+    EXPECT_FALSE(s.ShowsPlayer(last + PlayerSource::kStaleMs + 1));
+    s.StillAnswering(last - 10);  // a clock read before the last one
+    EXPECT_FALSE(s.ShowsPlayer(last + PlayerSource::kStaleMs + 1));
+
+    s.Answered(5'000, Playing());
+    s.Missed(5'100, PlayerSource::Miss::NoAnswer);
+    s.StillAnswering(5'200);
+    EXPECT_FALSE(s.ShowsPlayer(5'200));
+}
+
 // Short rounds ask only what moves; they lay their answers over the last full round's.
 TEST(DisplayPlayerSource, ShortRoundsBetweenFullOnes) {
     const auto Moving = [] {

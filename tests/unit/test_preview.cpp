@@ -46,6 +46,7 @@ struct PreviewWindow : ::testing::Test {
     void Play(uint64_t ms) {
         for (uint64_t t = 0; t < ms; t += 5) {
             platform.nowMs += 5;
+            platform.RunWorkers();
             for (ui::Timer* timer : {&P().Timer_Follow, &P().Timer_Play}) {
                 uint64_t& since = sinceFired[timer];
                 if (!timer->Enabled()) {
@@ -94,8 +95,9 @@ void PrintTo(const CloseWay& c, std::ostream* os) { *os << c.name; }
 
 class PreviewClosing : public PreviewWindow, public ::testing::WithParamInterface<CloseWay> {};
 
-// Every way of closing it hides it, clears the check mark and stops its clock; it opens
-// again as the same window, playing from the start, and the configuration window stays.
+// Every way of closing it hides it, clears the check mark, stops its clock and ends the
+// worker that asks the player; it opens again as the same window, playing from the start,
+// with a worker of its own, and the configuration window stays.
 TEST_P(PreviewClosing, HidesUnchecksStopsAndOpensAgain) {
     auto& preview = Open();
     forms::TDisplayPreview* first = &preview;
@@ -106,7 +108,10 @@ TEST_P(PreviewClosing, HidesUnchecksStopsAndOpensAgain) {
         EXPECT_FALSE(preview.Visible());
         EXPECT_FALSE(fvarlo.DisplayPreview1.Checked());
         EXPECT_FALSE(preview.Timer_Play.Enabled()) << "no ticks while closed";
+        EXPECT_EQ(platform.LiveWorkers(), 0);
         fvarlo.UserClick(fvarlo.DisplayPreview1);
+        EXPECT_EQ(platform.LiveWorkers(), 1);
+        EXPECT_EQ(platform.workers.size(), static_cast<std::size_t>(round + 2));
         EXPECT_EQ(fvarlo.Preview(), first) << "one preview for the whole run";
         EXPECT_TRUE(preview.Visible());
         EXPECT_TRUE(fvarlo.DisplayPreview1.Checked());
@@ -152,6 +157,7 @@ TEST(PreviewWithTheProgram, ClosesWithTheConfigurationWindowAndThePathIsRecorded
             close(w);
             EXPECT_FALSE(w.Preview()->Visible());
             EXPECT_FALSE(w.Preview()->Timer_Play.Enabled());
+            EXPECT_EQ(platform.LiveWorkers(), 0) << "the worker ends with the preview";
         };
         EXPECT_EQ(app::RunPanel(platform, host, "www.vantrel.example"), 0);
         EXPECT_TRUE(previewOpenAtClose);

@@ -1,7 +1,8 @@
-// The preview with a player: it asks only while open and at most four times a second, shows
-// the player's track while the player answers and the sample track otherwise, and keeps its
-// pace whatever the player does. The player is scripted on the fake platform, whose clock a
-// hung player's round moves by the query's timeout.
+// The preview with a player: it asks only while open, from its worker, and at most four times
+// a second, shows the player's track while the player answers and the sample track
+// otherwise, and keeps its pace whatever the player does. The player is scripted on the fake
+// platform; while a query waits on a slow or hung player the window's timers go on firing,
+// as they do beside a real worker thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,9 @@ display::PlayerAnswers Playing() {
     return a;
 }
 
-enum class Player { Answering, Gone, Hung, Nonsense };
+enum class Player { Answering, Slow, Gone, Hung, Nonsense };
+
+constexpr uint64_t kSlowAnswerMs = 90;  // inside the query's timeout of 100 ms
 
 struct PreviewWithPlayer : ::testing::Test {
     EventLog log;
@@ -60,12 +63,21 @@ struct PreviewWithPlayer : ::testing::Test {
     PreviewWithPlayer() {
         app.SetTitle(forms::kApplicationTitle);
         fvarlo.SetPortDialog(&dialog);
-        platform.queryPlayer = [this](platform::PlayerQueries which) {
+        platform.queryPlayer = [this](platform::PlayerQueries which, const std::function<bool()>& answered) {
             platform::PlayerRound round;
+            const bool all = which == platform::PlayerQueries::All;
             switch (player) {
                 case Player::Answering:
+                case Player::Slow:
+                    // Each query as the real round sends them: 23 in all, 4 in a short round.
+                    // What the player answers is read at the end of the round.
+                    round.outcome = platform::PlayerRound::Outcome::NoAnswer;
+                    for (int query = 0; query < (all ? 23 : 4); ++query) {
+                        if (player == Player::Slow) platform.Meanwhile(kSlowAnswerMs);
+                        if (!answered()) return round;
+                    }
                     round.outcome = platform::PlayerRound::Outcome::Answered;
-                    if (which == platform::PlayerQueries::All) {
+                    if (all) {
                         round.answers = answers;
                     } else {  // a short round: only what moves
                         round.answers.version = answers.version;
@@ -76,7 +88,7 @@ struct PreviewWithPlayer : ::testing::Test {
                     break;
                 case Player::Gone: break;
                 case Player::Hung:  // the first query waits out its timeout and the round gives up
-                    platform.nowMs += 100;
+                    platform.Meanwhile(100);
                     round.outcome = platform::PlayerRound::Outcome::NoAnswer;
                     break;
                 case Player::Nonsense:  // answers, but none a player gives: no version, no play state
@@ -85,6 +97,7 @@ struct PreviewWithPlayer : ::testing::Test {
             }
             return round;
         };
+        platform.meanwhile = [this](uint64_t ms) { Play(ms); };
         // One page: line 1 the title, scrolling left; line 2 the player's version.
         fvarlo.UserClick(fvarlo.SongButton1);
         fvarlo.UserClick(fvarlo.WampVButton2);
@@ -92,13 +105,15 @@ struct PreviewWithPlayer : ::testing::Test {
     }
     forms::TDisplayPreview& P() { return *fvarlo.Preview(); }
     void Open() { fvarlo.UserClick(fvarlo.DisplayPreview1); }
-    // The fake clock moves on by `ms` in steps of 5 ms (and whatever the player's rounds
-    // take); each running timer of the preview fires when its interval has passed since it
-    // last fired or was started.
+    // The fake clock moves on by `ms` in steps of 5 ms. At each step a due worker's step
+    // runs, then each running timer of the preview fires when its interval has passed since
+    // it last fired or was started, then `onStep` plays the user. While a worker's query
+    // waits on the player, the steps go on from inside it.
     void Play(uint64_t ms) {
         const uint64_t end = platform.nowMs + ms;
         while (platform.nowMs < end) {
             platform.nowMs += 5;
+            platform.RunWorkers();
             for (ui::Timer* timer : {&P().Timer_Follow, &P().Timer_Play}) {
                 uint64_t& last = lastFired[timer];
                 if (!timer->Enabled()) {
@@ -107,12 +122,16 @@ struct PreviewWithPlayer : ::testing::Test {
                 }
                 if (platform.nowMs - last >= static_cast<uint64_t>(timer->Interval())) {
                     P().TimerTick(*timer);
+                    ++fired[timer];
                     last = platform.nowMs;
                 }
             }
+            if (onStep) onStep();
         }
     }
     std::map<ui::Timer*, uint64_t> lastFired;
+    std::map<ui::Timer*, int> fired;
+    std::function<void()> onStep;
     std::string Line(int row) {
         const std::string& text = P().Display.Text();
         const auto crlf = text.find("\r\n");
@@ -150,10 +169,15 @@ TEST(PreviewPlayerStartUp, NothingIsAskedWhileThePreviewWasNeverOpened) {
 TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClosed) {
     EXPECT_TRUE(platform.rounds.empty()) << "nothing before the preview opens";
     Open();
-    ASSERT_EQ(platform.rounds.size(), 1u) << "asked at once";
+    EXPECT_TRUE(P().Visible());
+    EXPECT_TRUE(platform.rounds.empty()) << "the window opens without waiting for a round";
+    ASSERT_EQ(platform.LiveWorkers(), 1);
+    Play(10);
+    ASSERT_EQ(platform.rounds.size(), 1u) << "the worker asked at once";
     EXPECT_EQ(platform.rounds[0].which, platform::PlayerQueries::All);
-    EXPECT_TRUE(ShowsPlayer()) << "the first frame is the player's: " << Status();
+    EXPECT_TRUE(ShowsPlayer()) << "its answer shows at the short timer's next tick: " << Status();
     EXPECT_TRUE(ScrollsOf(Line(0), kTitle)) << Line(0);
+    EXPECT_FALSE(P().Timer_Follow.Enabled()) << "the short timer stops once the first round has ended";
 
     Play(10'000);
     const auto& at = platform.rounds;
@@ -173,12 +197,17 @@ TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClose
     P().UserClick(P().CloseButton);
     const std::size_t asked = at.size();
     EXPECT_FALSE(P().Timer_Play.Enabled());
+    EXPECT_EQ(platform.LiveWorkers(), 0);
     platform.nowMs += 60'000;
     fvarlo.UserClick(fvarlo.StatsButton1);  // edits of the window reach no closed preview
     fvarlo.UserClick(fvarlo.Button1);
     EXPECT_EQ(at.size(), asked) << "closed: never asked";
 
+    Play(1'000);
+    EXPECT_EQ(at.size(), asked) << "closed: never asked";
+
     Open();
+    Play(10);
     EXPECT_EQ(at.size(), asked + 1) << "opened again: asked at once";
     EXPECT_EQ(at.back().which, platform::PlayerQueries::All);
     EXPECT_TRUE(ShowsPlayer());
@@ -227,7 +256,8 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
         {Player::Gone, "gone for good", false},
     };
     Open();
-    bool showedPlayer = true;  // opening asked it everything
+    Play(10);
+    bool showedPlayer = true;  // the first round asked it everything
     for (const auto& phase : phases) {
         SCOPED_TRACE(phase.name);
         player = phase.player;
@@ -268,6 +298,84 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
     EXPECT_TRUE(platform.saves.empty());
 }
 
+// A player that takes 90 ms over every answer, inside the timeout: a full round takes over
+// two seconds. Its track shows once that round has ended and stays, only its updates come
+// slower; the window never waits on it: its timers keep their pace and a click shows at the
+// short timer's next tick, while the worker is inside a round. Closing ends the worker
+// within the query under way.
+TEST_F(PreviewWithPlayer, ASlowPlayerSlowsOnlyItsOwnUpdates) {
+    player = Player::Slow;
+    fvarlo.UserClick(fvarlo.PlayButton2);
+    const uint64_t opened = platform.nowMs;
+    Open();
+    EXPECT_TRUE(P().Visible());
+    EXPECT_TRUE(ShowsSample()) << Status();
+    const auto& worker = *platform.workers.back();
+
+    uint64_t firstShown = 0, movedAt = 0, clickedAt = 0, clickShownAt = 0;
+    bool fellBack = false;
+    onStep = [&] {
+        const uint64_t now = platform.nowMs;
+        if (ShowsPlayer() && !firstShown) firstShown = now;
+        if (firstShown && !ShowsPlayer()) fellBack = true;
+        if (!movedAt && now - opened >= 4'000) {
+            answers.positionMs = 70'000;
+            movedAt = now;
+        }
+        if (!clickedAt && now - opened >= 6'000 && worker.inStep) {
+            fvarlo.UserClick(fvarlo.WampVButton2);
+            clickedAt = now;
+        }
+        if (clickedAt && !clickShownAt && Line(1) == "WinAMP v5.666   ") clickShownAt = now;
+    };
+    fired.clear();
+    Play(10'000);
+    onStep = nullptr;
+
+    ASSERT_NE(firstShown, 0u) << Status();
+    EXPECT_GE(firstShown - opened, 23 * kSlowAnswerMs) << "after the first full round";
+    EXPECT_LE(firstShown - opened, 23 * kSlowAnswerMs + 15) << "and at once after it";
+    EXPECT_FALSE(fellBack) << "a long round of answered queries keeps the player's track";
+    EXPECT_TRUE(ShowsPlayer()) << Status();
+    EXPECT_GE(fired[&P().Timer_Play], 79) << "the play timer kept its pace of 125 ms";
+    ASSERT_NE(clickedAt, 0u) << "no click came while the worker was inside a round";
+    ASSERT_NE(clickShownAt, 0u) << Line(1);
+    EXPECT_LE(clickShownAt - clickedAt, 15u);
+    EXPECT_GT(platform.rounds.size(), 4u);
+    EXPECT_LE(platform.rounds.size(), 10u) << "a slow player is asked less often";
+
+    // The position moved at 4 s; the slow rounds brought it, later than a quick player would.
+    fvarlo.UserClick(fvarlo.PlayButton2);
+    Play(15);
+    EXPECT_EQ(Line(1), "Playing     1:10");
+
+    // Closed in the middle of a round: the worker ends after the query under way.
+    bool closed = false;
+    onStep = [&] {
+        if (closed || !worker.inStep) return;
+        closed = true;
+        P().UserClick(P().CloseButton);
+    };
+    Play(3'000);
+    onStep = nullptr;
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(worker.stoppedInStep);
+    EXPECT_FALSE(worker.inStep);
+    EXPECT_LE(worker.stepEndedAfterStop, kSlowAnswerMs);
+    EXPECT_EQ(platform.LiveWorkers(), 0);
+}
+
+// No thread to ask from: the preview plays the sample track and stops its short timer.
+TEST_F(PreviewWithPlayer, WithoutAWorkerThePreviewStillPlays) {
+    platform.workersStart = false;
+    Open();
+    Play(2'000);
+    EXPECT_TRUE(ShowsSample()) << Status();
+    EXPECT_TRUE(ScrollsOf(Line(0), kSampleTitle)) << Line(0);
+    EXPECT_FALSE(P().Timer_Follow.Enabled());
+    EXPECT_TRUE(platform.rounds.empty());
+}
+
 // Between full rounds the position moves on; another entry brings its title at once.
 TEST_F(PreviewWithPlayer, ShortRoundsMoveThePositionAndANewEntryIsAskedInFull) {
     fvarlo.UserClick(fvarlo.PlayButton2);
@@ -288,7 +396,7 @@ TEST_F(PreviewWithPlayer, ShortRoundsMoveThePositionAndANewEntryIsAskedInFull) {
     EXPECT_EQ(Line(1), "Playing     0:01");
     ASSERT_GE(platform.rounds.size(), before + 2);
     EXPECT_EQ(platform.rounds[before].which, platform::PlayerQueries::Moving);
-    EXPECT_EQ(platform.rounds[before + 1].which, platform::PlayerQueries::All) << "the next tick asks everything";
+    EXPECT_EQ(platform.rounds[before + 1].which, platform::PlayerQueries::All) << "then everything, at once";
     EXPECT_LE(platform.rounds[before + 1].at - platform.rounds[before].at, 125u);
 }
 

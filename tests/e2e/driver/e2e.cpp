@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "plugin/quil_plugin.h"
 #include "plugin/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
@@ -507,9 +508,9 @@ HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption, int size)
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "Winamp v1.x";
+    wc.lpszClassName = platform::kPlayerWindowClass;
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, "Winamp v1.x", caption, WS_OVERLAPPED, 0, 0, size, size, nullptr, nullptr,
+    HWND hwnd = CreateWindowExA(0, platform::kPlayerWindowClass, caption, WS_OVERLAPPED, 0, 0, size, size, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     return hwnd;
@@ -517,7 +518,7 @@ HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption, int size)
 
 void DestroyPlayerWindow(HWND hwnd) {
     if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    UnregisterClassA("Winamp v1.x", GetModuleHandleA(nullptr));
+    UnregisterClassA(platform::kPlayerWindowClass, GetModuleHandleA(nullptr));
 }
 
 DWORD WINAPI FakePlayer::ThreadMain(void* p) {

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace e2e {
 namespace {
 
 constexpr UINT kSleepFor = WM_APP + 1;     // wParam: ms the thread waits
 constexpr UINT kRunOnThread = WM_APP + 2;  // wParam: the function, lParam: its argument
-constexpr const char* kClass = "Winamp v1.x";
+constexpr const char* kClass = platform::kPlayerWindowClass;
 
 }  // namespace
 
@@ -57,7 +59,10 @@ bool TestPlayer::Quit(DWORD timeoutMs) {
 
 LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
     ++queries_;
+    const DWORD now = GetTickCount();
+    if (const DWORD last = lastQueryAt_.exchange(now); last != 0 && now - last > longestQuiet_) longestQuiet_ = now - last;
     const Scenario& s = scenario_;
+    if (const DWORD delay = s.answerDelayMs) ::Sleep(delay);
     switch (query) {
         case 0: return s.version;
         case 104: return s.playState;

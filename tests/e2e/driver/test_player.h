@@ -27,6 +27,8 @@ public:
         // strings unless a test points them elsewhere.
         std::atomic<LRESULT> fileAddress{0};
         std::atomic<LRESULT> titleAddress{0};
+        // A slow player: the thread takes this long over every answer.
+        std::atomic<DWORD> answerDelayMs{0};
     };
 
     static constexpr const char* kTitle = "Fenwick Lane - Copper Skies Over Alder Bay";
@@ -51,6 +53,13 @@ public:
     // first query comes.
     void (*onAnswer)(LPARAM query, void* context) = nullptr;
     void* answerContext = nullptr;
+    // The longest time between two queries since ResetQuiet: a second or more means a
+    // round of the panel gave up on a query and waited to try again.
+    DWORD LongestQuietMs() const { return longestQuiet_.load(); }
+    void ResetQuiet() {
+        longestQuiet_ = 0;
+        lastQueryAt_ = 0;
+    }
     // The thread stops serving messages for ms (it waits, as a hung player would), until
     // then or until Wake.
     void Sleep(DWORD ms);
@@ -74,6 +83,8 @@ private:
     char title_[64];
     char file_[64];
     std::atomic<long> queries_{0};
+    std::atomic<DWORD> lastQueryAt_{0};
+    std::atomic<DWORD> longestQuiet_{0};
     HANDLE thread_ = nullptr;
     HANDLE ready_ = nullptr;
     HANDLE wake_ = nullptr;
