@@ -7,23 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/player_messages.h"
 #include "win32/handle.h"
 
 namespace platform {
 namespace {
-
-// The player's query numbers, sent as WM_USER with the number in lParam.
-enum : LPARAM {
-    kGetVersion = 0,
-    kGetPlayState = 104,
-    kGetPosition = 105,  // wParam 0: ms; 1: length in seconds
-    kGetListLength = 124,
-    kGetListPosition = 125,
-    kGetInfo = 126,    // wParam 0: sample rate; 1: bit rate; 2: channels
-    kGetEqData = 127,  // wParam 0-9: bands; 10: preamp; 11: on
-    kGetListFile = 211,
-    kGetListTitle = 212,
-};
 
 class Asker {
 public:
@@ -49,28 +37,6 @@ private:
     const std::function<bool()>& answered_;
     bool failed_ = false;
 };
-
-// Up to display::kMaxPlayerText characters from the player's memory, stopping at the NUL;
-// read a page at a time, so a string that ends just before an unreadable page is still
-// read. nullopt when the first byte cannot be read.
-std::optional<std::string> ReadString(HANDLE process, int32_t address) {
-    if (!process || address == 0) return std::nullopt;
-    constexpr uintptr_t kPage = 4096;
-    std::string text;
-    uintptr_t at = static_cast<uint32_t>(address);
-    char chunk[kPage];
-    while (text.size() < display::kMaxPlayerText) {
-        const std::size_t want = std::min<std::size_t>(kPage - at % kPage, display::kMaxPlayerText - text.size());
-        SIZE_T got = 0;
-        if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(at), chunk, want, &got) || got == 0)
-            return text.empty() ? std::nullopt : std::optional<std::string>(text);
-        char* end = std::find(chunk, chunk + got, '\0');
-        text.append(chunk, static_cast<std::size_t>(end - chunk));
-        if (end != chunk + got) break;
-        at += got;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -104,8 +70,8 @@ PlayerRound QueryPlayer(PlayerQueries which, const std::function<bool()>& answer
         DWORD pid = 0;
         GetWindowThreadProcessId(player, &pid);
         win32::UniqueKernelHandle process(pid ? OpenProcess(PROCESS_VM_READ, FALSE, pid) : nullptr);
-        if (fileAddress) a.fileName = ReadString(process.get(), *fileAddress);
-        if (titleAddress) a.title = ReadString(process.get(), *titleAddress);
+        if (fileAddress) a.fileName = ReadPlayerString(process.get(), static_cast<uint32_t>(*fileAddress));
+        if (titleAddress) a.title = ReadPlayerString(process.get(), static_cast<uint32_t>(*titleAddress));
     }
     if (!ask.Failed()) round.outcome = PlayerRound::Outcome::Answered;
     return round;

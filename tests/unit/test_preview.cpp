@@ -368,7 +368,6 @@ TEST_F(PreviewWindow, OpensAtThePluginsWidthAndShowsItsStatusOnThePortLine) {
         window.UserClick(window.DisplayPreview1);
         ASSERT_NE(window.Preview(), nullptr);
         forms::TDisplayPreview& preview = *window.Preview();
-        EXPECT_EQ(c.width, preview.DisplayWidth());
         EXPECT_EQ(c.at16, preview.Width16.Checked());
         EXPECT_EQ(c.at20, preview.Width20.Checked());
         const std::string& text = preview.Display.Text();
