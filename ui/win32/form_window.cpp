@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/placement.h"
+#include "ui/win32/accessible.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/ids.h"
 
@@ -317,6 +318,12 @@ LRESULT FormWindow::HandleSurface(const Control* container, HWND hwnd, UINT msg,
                 return 0;
             }
             break;
+        case WM_GETOBJECT: {
+            LRESULT result = 0;
+            if (container && AnswerAccessibleName(hwnd, msg, wParam, lParam, container->Desc().accessibleName, result))
+                return result;
+            break;
+        }
         default: {
             LRESULT result = 0;
             if (graphics_.Mouse(hwnd, container, msg, wParam, lParam, result)) return result;

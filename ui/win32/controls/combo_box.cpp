@@ -2,6 +2,7 @@
 // message (ComboDeferral), so a handler that opens the port dialog does not do so inside it.
 #include "ui/win32/controls/part.h"
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/logic/deferral.h"
 #include "ui/win32/text.h"
 
@@ -25,6 +26,8 @@ public:
             SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, kItemHeight);
         site_.SetTextQuietly(hwnd_, model_.Text());
+        // The focus goes to the edit field: it answers a screen reader with the list's name.
+        NameStandardWindow(FindWindowExA(hwnd_, nullptr, "Edit", nullptr), d.accessibleName);
     }
 
     void Mirror(Prop prop) override {

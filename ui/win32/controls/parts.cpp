@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/boundary.h"
 #include "ui/win32/gdi_cache.h"
 #include "ui/win32/input.h"
@@ -65,6 +66,7 @@ LRESULT ControlPart::Route(UINT msg, WPARAM wParam, LPARAM lParam) {
     else if (msg == WM_SETFOCUS)
         site_.FocusArrived(control_);
     LRESULT result = 0;
+    if (AnswerAccessibleName(hwnd_, msg, wParam, lParam, control_.Desc().accessibleName, result)) return result;
     if (Message(msg, wParam, lParam, result)) return result;
     return CallStandard(msg, wParam, lParam);
 }
