@@ -115,6 +115,25 @@ void FormWindow::CreateControls() {
     for (auto& part : parts_) part->Create();
     measure_.reset();
     keys_.Created();
+    // Focus marks stay hidden until the keyboard is used in the window. Where the system keeps
+    // the window's UI state, the user's choice to see them always holds too; where it keeps
+    // none (Wine, whose default setting says "always" for that reason), the form keeps the rule.
+    HWND hwnd = hwnd_.get();
+    SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    const bool systemKeepsState = (SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+    BOOL cuesAlways = FALSE;
+    SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
+    focusCues_ = systemKeepsState && cuesAlways;
+    if (focusCues_) SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+// The focused control is told: its mark may now be due.
+void FormWindow::KeyboardUsed() {
+    if (focusCues_ || !hwnd_) return;
+    focusCues_ = true;
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_.get(), focus))
+        SendMessageA(focus, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 SIZE FormWindow::FrameSize(bool withMenu) const {

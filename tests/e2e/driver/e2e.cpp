@@ -546,6 +546,19 @@ int main(int argc, char** argv) {
         if (!panel.WaitExit(10000, code)) panel.Kill();
         return saved ? 0 : 4;
     }
+    // --screenshot-focus FILE: the panel after one Tab, the focus mark on a grid radio.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-focus") == 0) {
+        e2e::Panel panel;
+        HWND main = panel.Open();
+        if (!main) return 3;
+        e2e::Key(VK_TAB);
+        e2e::Pause(500);
+        const bool saved = e2e::SaveWindowBmp(main, argv[2]);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (!panel.WaitExit(10000, code)) panel.Kill();
+        return saved ? 0 : 4;
+    }
     // --screenshot-preview FILE: the same with the display preview open beside it.
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-preview") == 0) {
         e2e::Panel panel;

@@ -44,6 +44,8 @@ public:
     virtual void Invalidate(const Control& c) = 0;
     // Keyboard focus came to the control's window (the dialog keys follow it).
     virtual void FocusArrived(const Control& c) = 0;
+    // Whether focus marks show: once the keyboard has been used in the window.
+    virtual bool FocusCuesShown() const = 0;
     // An exception escaped one of the form's window procedures.
     virtual void Fault(const std::string& message) = 0;
 
