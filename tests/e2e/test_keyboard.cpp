@@ -15,22 +15,6 @@ using namespace e2e::settings;
 
 namespace {
 
-HWND Focused(HWND main) {
-    GUITHREADINFO gi{};
-    gi.cbSize = sizeof gi;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gi)) return nullptr;
-    return gi.hwndFocus;
-}
-
-// What Tab moves between: a radio's group is its panel, the combo's edit field is the combo.
-HWND GroupOf(HWND h) {
-    if (!h) return nullptr;
-    HWND parent = GetParent(h);
-    if (ClassOf(h) == "Edit" && ClassOf(parent) == "ComboBox") return parent;
-    if (ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & 0x0F) == BS_RADIOBUTTON) return parent;
-    return h;
-}
-
 std::string Describe(HWND h) { return ClassOf(h) + " '" + Text(h) + "'"; }
 
 BOOL CALLBACK AddGroup(HWND h, LPARAM out) {
@@ -46,22 +30,6 @@ std::set<HWND> EnabledGroups(HWND main) {
     std::set<HWND> groups;
     EnumChildWindows(main, &AddGroup, reinterpret_cast<LPARAM>(&groups));
     return groups;
-}
-
-// Presses a key and waits until the focus has left `from` (bounded).
-void Press(HWND main, WORD vk, bool shift = false) {
-    HWND from = Focused(main);
-    Chord(vk, shift);
-    WaitFor([&] { return Focused(main) != from; }, 1000);
-}
-
-// Tabs on until the focus is where `want` says; at most one round of the window.
-bool TabTo(HWND main, const std::function<bool(HWND)>& want) {
-    for (int i = 0; i < 40; ++i) {
-        if (want(Focused(main))) return true;
-        Press(main, VK_TAB);
-    }
-    return want(Focused(main));
 }
 
 bool InPanel(HWND h, HWND panel) { return h && GetParent(h) == panel; }

@@ -4,6 +4,7 @@
 
 #include "ui/placement.h"
 #include "ui/win32/accessible.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/ids.h"
 
@@ -137,7 +138,7 @@ void FormWindow::KeyboardUsed() {
 }
 
 SIZE FormWindow::FrameSize(bool withMenu) const {
-    RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    RECT r{0, 0, Scaled(form_.ClientWidth()), Scaled(form_.ClientHeight())};
     AdjustWindowRectEx(&r, FormStyle(), withMenu, FormExStyle());
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
@@ -155,7 +156,7 @@ void FormWindow::PlaceForClientSize() {
     // A menu bar that wraps changes the client height; measure and correct once.
     RECT client;
     GetClientRect(hwnd_.get(), &client);
-    const int dh = form_.ClientHeight() - (client.bottom - client.top);
+    const int dh = Scaled(form_.ClientHeight()) - (client.bottom - client.top);
     if (dh != 0) {
         RECT w;
         GetWindowRect(hwnd_.get(), &w);

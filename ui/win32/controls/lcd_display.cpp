@@ -12,6 +12,7 @@
 #include "ui/lcd_picture.h"
 #include "ui/win32/accessible.h"
 #include "ui/win32/boundary.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -69,9 +70,7 @@ LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
             const auto* params = static_cast<const LcdParams*>(cs->lpCreateParams);
             state->slot = params->slot;
             state->name = params->name;
-            HDC screen = GetDC(nullptr);
-            state->dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-            if (screen) ReleaseDC(nullptr, screen);
+            state->dpi = ScreenDpi();
             state->info.bmiHeader.biSize = sizeof state->info.bmiHeader;
             state->info.bmiHeader.biPlanes = 1;
             state->info.bmiHeader.biBitCount = 32;
@@ -147,7 +146,7 @@ public:
 
     void Create() override {
         const auto& d = control_.Desc();
-        const RECT slot{d.left, d.top, d.left + d.width, d.top + d.height};
+        const RECT slot = ScaledRect(d.left, d.top, d.width, d.height);
         hwnd_ = CreateLcdWindow(site_.Instance(), site_.ContainerHwnd(control_.Parent()), site_.IdOf(control_), slot,
                                 d.accessibleName, control_.Visible());
         if (!hwnd_) throw std::runtime_error("cannot create the control " + control_.Name());

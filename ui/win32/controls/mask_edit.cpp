@@ -1,6 +1,7 @@
 // The masked edit: an EDIT whose keys, pastes and cuts go through the model's places, so it
 // always holds its N places; it has no undo, and text set from outside is fitted too.
 #include "ui/win32/controls/part.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -12,7 +13,7 @@ public:
 
     void Create() override {
         CreateChild("EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, model_.Text(),
-                    control_.Desc().width, control_.Desc().height);
+                    Scaled(control_.Desc().width), Scaled(control_.Desc().height));
         SendMessageA(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(model_.Mask().Places()), 0);
     }
 

@@ -98,7 +98,8 @@ public:
 
 protected:
     // A standard child window with the control's place, caption, font, visibility and state;
-    // it is subclassed, so Message sees its messages.
+    // it is subclassed, so Message sees its messages. The place is scaled to the screen's DPI
+    // here; width and height are the window's own pixels.
     void CreateChild(const char* className, DWORD style, DWORD exStyle, const std::string& text, int width,
                      int height);
     // Passes a message on to the window's standard procedure.

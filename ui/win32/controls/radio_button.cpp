@@ -3,6 +3,7 @@
 // without caption has no text for the standard focus mark to go round, so it draws its own
 // round the circle, under the same rule: once the keyboard has been used in the window.
 #include "ui/win32/controls/part.h"
+#include "ui/win32/dpi.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ public:
         DWORD style = BS_RADIOBUTTON;
         if (model_.Checked()) style |= WS_TABSTOP;
         if (FirstOfContainer()) style |= WS_GROUP;
-        CreateChild("BUTTON", style, 0, control_.Caption(), control_.Desc().width, control_.Desc().height);
+        CreateChild("BUTTON", style, 0, control_.Caption(), Scaled(control_.Desc().width), Scaled(control_.Desc().height));
         SendMessageA(hwnd_, BM_SETCHECK, model_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 
