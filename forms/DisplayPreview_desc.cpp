@@ -9,7 +9,7 @@ using namespace ui;
 namespace {
 
 constexpr ControlDesc kControls[] = {
-    {.name = "Display", .kind = Kind::LcdDisplay, .left = 8, .top = 8, .width = 508, .height = 100},
+    {.name = "Display", .kind = Kind::LcdDisplay, .left = 8, .top = 8, .width = 508, .height = 100, .accessibleName = "Display"},
     {.name = "WidthBox", .kind = Kind::GroupBox, .left = 524, .top = 4, .width = 80, .height = 64, .caption = "Width"},
     {.name = "Width16", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 18, .width = 66, .height = 17, .caption = "16 x 2", .flags = kChecked, .onClick = "Width16Click"},
     {.name = "Width20", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 40, .width = 66, .height = 17, .caption = "20 x 2", .onClick = "Width20Click"},

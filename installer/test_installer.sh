@@ -152,7 +152,7 @@ check_version gen_quil.dll dll "$player\\Plugins\\gen_quil.dll"
 same "the setup's own version" "$version" "$(probe version "$setup" | sed -n 's/^ProductVersion=//p')"
 manifest=$(probe manifest "$player\\Plugins\\QuilConfig.exe" | sed 's/<!--.*-->//g')
 check "the manifest asks for no elevation" grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest"
-check "the manifest claims no DPI awareness" test "$(grep -c -i '<dpiAware' <<<"$manifest")" = 0
+check "the manifest declares system DPI awareness" grep -q -i '<dpiAware[^>]*>true</dpiAware>' <<<"$manifest"
 check "the manifest takes the classic controls" test "$(grep -c 'Microsoft.Windows.Common-Controls' <<<"$manifest")" = 0
 for id in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a \
           4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 1f676c76-80e1-4239-95bb-83d0f6d0da78 \

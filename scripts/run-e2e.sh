@@ -5,6 +5,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bin="$PWD/build/win32/bin"
 work="${QUIL_E2E_WORK:-$PWD/build/e2e}"
+# Room on the virtual screen for the windows at 192 DPI (the desktop stays at its size but for
+# the high-DPI runs).
+[ $# -eq 0 ] && : "${QUIL_SCREEN_SIZE:=1920x1080}"
 source scripts/wine-env.sh
 trap stop_wine_env EXIT
 start_wine_env "$work" || exit 1
@@ -31,6 +34,25 @@ if [ -f "$bin/player_query_test.exe" ] && [ $# -eq 0 ]; then
 fi
 echo "== panel"
 timeout 1800 wine "$bin/quil_e2e.exe" "$@" || status=1
+# The layout tests again at the DPI a user with a high-resolution screen sets (Wine's LogPixels,
+# read when its server starts), on a desktop wide enough for the windows; then back to 96.
+set_dpi() {
+  timeout 60 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 &&
+  timeout 60 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$2" /f >/dev/null 2>&1 &&
+  { timeout 60 wineserver -w || true; }
+}
+if [ $# -eq 0 ] && [ "$QUIL_SCREEN_SIZE" != "$QUIL_DESKTOP_SIZE" ]; then
+  for dpi in 120 144 192; do
+    echo "== panel at $dpi DPI"
+    if set_dpi "$dpi" "$QUIL_SCREEN_SIZE"; then
+      timeout 600 wine "$bin/quil_e2e.exe" Dpi || status=1
+    else
+      echo "could not set $dpi DPI in the prefix" >&2
+      status=1
+    fi
+  done
+  set_dpi 96 "$QUIL_DESKTOP_SIZE" || status=1
+fi
 if [ $# -eq 0 ]; then
   if [ -f "$bin/QuilSetup.exe" ]; then
     echo "== installer"

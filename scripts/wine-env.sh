@@ -4,6 +4,8 @@
 # fails says so here and makes start_wine_env return non-zero.
 
 : "${QUIL_DESKTOP_SIZE:=1024x768}"
+# The virtual X screen holds the desktop; it may be larger (the high-DPI runs widen the desktop).
+: "${QUIL_SCREEN_SIZE:=$QUIL_DESKTOP_SIZE}"
 export WINEDEBUG=-all
 # No downloads of the .NET or HTML engines: the machine has no network for them.
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
@@ -15,7 +17,7 @@ _xvfb_pid=""
 _start_xvfb() {
   local work="$1" i
   : >"$work/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "${QUIL_DESKTOP_SIZE}x24" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${QUIL_SCREEN_SIZE}x24" -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
   _xvfb_pid=$!
   for i in $(seq 1 100); do
     [ -s "$work/xvfb.display" ] && break

@@ -39,6 +39,7 @@ struct ControlDesc {
     const char* parent = nullptr;  // nullptr: the form itself; menu items name their menu
     int left = 0, top = 0, width = 0, height = 0;
     const char* caption = "";  // caption, initial text, or the top menu's caption
+    const char* accessibleName = nullptr;  // for screen readers, where the caption cannot say it
     uint32_t flags = 0;
     const char* items = nullptr;     // combo box entries, '\n'-separated
     const char* mask = nullptr;      // masked edit: "999;1; " or "aaaa;1; "

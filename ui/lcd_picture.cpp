@@ -5,7 +5,7 @@ namespace ui {
 std::vector<LcdRect> LcdPicture::Show(const LcdFrame& frame, int dpi) {
     const LcdGeometry next = LcdGeometryFor(frame.columns, dpi);
     std::vector<LcdRect> changed;
-    if (pixels_.empty() || next.columns != geometry_.columns || next.scale != geometry_.scale) {
+    if (pixels_.empty() || next != geometry_) {
         geometry_ = next;
         cells_.assign(static_cast<std::size_t>(kLcdRows * geometry_.columns), LcdPattern{});
         DrawAll();

@@ -50,17 +50,21 @@ struct LcdGeometry {
         return {DotX(column, 0), DotY(row, 0), DotX(column, kLcdCellDots - 1) + dot, DotY(row, kLcdCellRows - 1) + dot};
     }
     LcdRect Glass() const { return {bezel, bezel, Width() - bezel, Height() - bezel}; }
+    bool operator==(const LcdGeometry&) const = default;
 };
 
-// Whole-number scale from the screen's pixels per inch: 1 up to 143, 2 from 144 to 239, ...
+// Every length scaled by dpi / 96 from its size at 96 DPI, as the window around it is, so the
+// preview keeps its proportions; whole factors give exact multiples. The rim is whole pixels:
+// 1 up to 143, 2 from 144 to 239, ...
 inline LcdGeometry LcdGeometryFor(int columns, int dpi) {
+    const auto scaled = [dpi](int v) { return std::max(1, (v * dpi + 48) / 96); };
     LcdGeometry g;
     g.columns = std::max(1, columns);
     g.scale = std::max(1, (dpi + 48) / 96);
-    g.dot = 3 * g.scale;
-    g.pitch = 4 * g.scale;
-    g.bezel = 6 * g.scale;
-    g.margin = 8 * g.scale;
+    g.dot = scaled(3);
+    g.pitch = std::max(g.dot + 1, scaled(4));
+    g.bezel = scaled(6);
+    g.margin = scaled(8);
     return g;
 }
 

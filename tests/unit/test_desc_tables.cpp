@@ -10,6 +10,7 @@
 
 #include "forms/About.h"
 #include "forms/CustomPortDlg.h"
+#include "forms/DisplayPreview.h"
 #include "forms/Winampform.h"
 #include "layout/convert.h"
 #include "layout/record.h"
@@ -31,7 +32,8 @@ struct Window {
 };
 const Window kWindows[] = {{"fvarlo", &forms::kFvarloDesc},
                            {"FormAbout", &forms::kFormAboutDesc},
-                           {"CustomPortDialog", &forms::kCustomPortDialogDesc}};
+                           {"CustomPortDialog", &forms::kCustomPortDialogDesc},
+                           {"DisplayPreview", &forms::kDisplayPreviewDesc}};
 
 TEST(DescriptionTables, NamesAreUniqueAndParentsComeFirst) {
     for (const auto& w : kWindows) {
@@ -101,6 +103,64 @@ TEST(DescriptionTables, EachColumnPanelHoldsExactlyItsRowsInKeyboardOrder) {
         for (std::size_t row = 0; row < layout::kContentRows.size(); ++row)
             expected.push_back(layout::ContentRadioName(static_cast<int>(row), column));
         EXPECT_EQ(radios, expected) << PanelOf(column);
+    }
+}
+
+// A screen reader names a radio without caption by its accessible name: the label level with
+// it and its column, so a copied row that kept another row's or column's name shows here.
+TEST(DescriptionTables, EveryCaptionlessRadioIsNamedByItsLineAndTheLabelBesideIt) {
+    std::vector<int> columnLefts;  // of the content panels, left to right
+    for (int column = 1; column <= kColumns; ++column) columnLefts.push_back(Find(PanelOf(column))->left);
+    int named = 0;
+    for (const auto& c : forms::kFvarloDesc.controls) {
+        if (c.kind != Kind::RadioButton) continue;
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.parent, nullptr);
+        const ControlDesc* panel = Find(c.parent);
+        ASSERT_NE(panel, nullptr);
+        int column = 0;
+        for (std::size_t i = 0; i < columnLefts.size(); ++i)
+            if (columnLefts[i] == panel->left) column = static_cast<int>(i) + 1;
+        ASSERT_NE(column, 0) << "not under a column";
+        const int top = panel->top + c.top + kLabelBelowRadio;
+        const char* label = nullptr;
+        for (const auto& l : forms::kFvarloDesc.controls)
+            if (l.kind == Kind::Label && l.left == kLabelLeft && l.top == top) label = l.caption;
+        ASSERT_NE(label, nullptr) << "no label level with it";
+        EXPECT_STREQ(c.caption, "");
+        ASSERT_NE(c.accessibleName, nullptr);
+        EXPECT_EQ(std::string(c.accessibleName), "Line " + std::to_string(column) + ": " + label);
+        EXPECT_EQ(std::string(panel->accessibleName ? panel->accessibleName : ""), "Line " + std::to_string(column));
+        ++named;
+    }
+    EXPECT_EQ(named, 56);  // 12 content rows and 2 scroll rows in 4 columns
+}
+
+// What takes the focus says what it is: its caption, its own name (a list: its caption is
+// its value), or (an edit) the label
+// just before it among its siblings, which is the window before it.
+TEST(DescriptionTables, EveryControlThatTakesTheFocusHasAName) {
+    for (const auto& w : kWindows) {
+        const ControlDesc* previous = nullptr;
+        for (const auto& c : w.desc->controls) {
+            const bool named = (c.caption && *c.caption) || (c.accessibleName && *c.accessibleName);
+            switch (c.kind) {
+                case Kind::RadioButton:
+                case Kind::CheckBox:
+                case Kind::Button: EXPECT_TRUE(named) << w.name << ": " << c.name; break;
+                case Kind::ComboBox:  // its caption is its value
+                    EXPECT_TRUE(c.accessibleName && *c.accessibleName) << w.name << ": " << c.name;
+                    break;
+                case Kind::MaskEdit:
+                    EXPECT_TRUE((c.accessibleName && *c.accessibleName) ||
+                                (previous && previous->kind == Kind::Label && previous->parent == c.parent &&
+                                 *previous->caption))
+                        << w.name << ": " << c.name;
+                    break;
+                default: break;
+            }
+            if (c.kind != Kind::MainMenu && c.kind != Kind::MenuItem && c.kind != Kind::Timer) previous = &c;
+        }
     }
 }
 

@@ -89,6 +89,24 @@ TEST(LcdPicture, LooksAtBothWidths) {
     EXPECT_EQ(fine.dot, 6);
     EXPECT_EQ(fine.pitch, 8);
 
+    // At every DPI the picture grows with the window around it: it fits the slot scaled as the
+    // window is, fills it about as at 96, and its dots stay apart.
+    const ui::LcdGeometry at96 = ui::LcdGeometryFor(20, 96);
+    for (int dpi : {96, 120, 144, 168, 192, 240}) {
+        SCOPED_TRACE(dpi);
+        for (int columns : {16, 20}) {
+            const ui::LcdGeometry g = ui::LcdGeometryFor(columns, dpi);
+            EXPECT_LT(g.dot, g.pitch);
+            EXPECT_LE(g.Width(), 508 * dpi / 96);
+            EXPECT_LE(g.Height(), 100 * dpi / 96);
+        }
+        const ui::LcdGeometry g = ui::LcdGeometryFor(20, dpi);
+        const double wide = static_cast<double>(g.Width()) * 96 / dpi / at96.Width();
+        const double high = static_cast<double>(g.Height()) * 96 / dpi / at96.Height();
+        EXPECT_NEAR(wide, 1.0, 0.06);
+        EXPECT_NEAR(high, 1.0, 0.06);
+    }
+
     // Unlit dots 5-13% darker than the glass, channel by channel on the sum.
     const auto sum = [](ui::Color c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF); };
     const double darker = 1.0 - static_cast<double>(sum(ui::kLcdUnlit)) / sum(ui::kLcdGlass);

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "ui/placement.h"
+#include "ui/win32/accessible.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/ids.h"
 
@@ -116,10 +118,29 @@ void FormWindow::CreateControls() {
     for (auto& part : parts_) part->Create();
     measure_.reset();
     keys_.Created();
+    // Focus marks stay hidden until the keyboard is used in the window. Where the system keeps
+    // the window's UI state, the user's choice to see them always holds too; where it keeps
+    // none (Wine, whose default setting says "always" for that reason), the form keeps the rule.
+    HWND hwnd = hwnd_.get();
+    SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    const bool systemKeepsState = (SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+    BOOL cuesAlways = FALSE;
+    SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &cuesAlways, 0);
+    focusCues_ = systemKeepsState && cuesAlways;
+    if (focusCues_) SendMessageA(hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+// The focused control is told: its mark may now be due.
+void FormWindow::KeyboardUsed() {
+    if (focusCues_ || !hwnd_) return;
+    focusCues_ = true;
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_.get(), focus))
+        SendMessageA(focus, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 SIZE FormWindow::FrameSize(bool withMenu) const {
-    RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+    RECT r{0, 0, Scaled(form_.ClientWidth()), Scaled(form_.ClientHeight())};
     AdjustWindowRectEx(&r, FormStyle(), withMenu, FormExStyle());
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
@@ -137,7 +158,7 @@ void FormWindow::PlaceForClientSize() {
     // A menu bar that wraps changes the client height; measure and correct once.
     RECT client;
     GetClientRect(hwnd_.get(), &client);
-    const int dh = form_.ClientHeight() - (client.bottom - client.top);
+    const int dh = Scaled(form_.ClientHeight()) - (client.bottom - client.top);
     if (dh != 0) {
         RECT w;
         GetWindowRect(hwnd_.get(), &w);
@@ -319,6 +340,12 @@ LRESULT FormWindow::HandleSurface(const Control* container, HWND hwnd, UINT msg,
                 return 0;
             }
             break;
+        case WM_GETOBJECT: {
+            LRESULT result = 0;
+            if (container && AnswerAccessibleName(hwnd, msg, wParam, lParam, container->Desc().accessibleName, result))
+                return result;
+            break;
+        }
         default: {
             LRESULT result = 0;
             if (graphics_.Mouse(hwnd, container, msg, wParam, lParam, result)) return result;

@@ -50,6 +50,8 @@ public:
     HWND Hwnd() const { return hwnd_.get(); }
     void ShowWindowNow();
     void HideWindowNow();
+    // A key went to one of its windows: from now on the focus marks show.
+    void KeyboardUsed();
 
     void ControlChanged(Control& control, Prop prop) override;
     void FormChanged(FormProp prop) override;
@@ -72,6 +74,7 @@ public:
     void PostLater(const Control& c, int what) override;
     void Invalidate(const Control& c) override;
     void FocusArrived(const Control& c) override { keys_.FocusArrived(c); }
+    bool FocusCuesShown() const override { return focusCues_; }
     void Fault(const std::string& message) override { Fault(hwnd_.get(), message); }
 
 private:
@@ -130,6 +133,7 @@ private:
     ::win32::UniqueHwnd hwnd_;
     bool mirroring_ = false;
     bool placed_ = false;
+    bool focusCues_ = false;  // the focus marks show
 };
 
 }  // namespace ui::win32

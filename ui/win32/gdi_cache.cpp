@@ -3,13 +3,23 @@
 #include <cstring>
 
 #include "ui/unpack.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
 namespace {
 
+// Heights are designed in pixels at 96 DPI, that is in whole points (a negative height is the
+// character height): the point size goes to the screen's DPI, as the system's own fonts do,
+// so text keeps to the room a form designed at 96 gives it.
+int FontHeightAt(int designed, int dpi) {
+    if (dpi == 96 || designed >= 0) return designed == 0 || dpi == 96 ? designed : MulDiv(designed, dpi, 96);
+    const int points = MulDiv(-designed, 72, 96);
+    return -MulDiv(points, dpi, 72);
+}
+
 HFONT MakeFont(int height, bool underline, const char* face) {
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontA(FontHeightAt(height, ScreenDpi()), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 

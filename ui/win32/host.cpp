@@ -62,7 +62,9 @@ bool Win32Host::PumpOne() {
     }
     if (msg.hwnd) {
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-        const bool ours = std::any_of(windows_.begin(), windows_.end(), [&](FormWindow* w) { return w->Hwnd() && w->Hwnd() == root; });
+        const auto own = std::find_if(windows_.begin(), windows_.end(), [&](FormWindow* w) { return w->Hwnd() && w->Hwnd() == root; });
+        const bool ours = own != windows_.end();
+        if (ours && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) (*own)->KeyboardUsed();
         if (ours && IsDialogMessageA(root, &msg)) return true;
     }
     TranslateMessage(&msg);

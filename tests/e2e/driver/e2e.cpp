@@ -8,6 +8,7 @@
 #include "plugin/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
 #include "tests/e2e/driver/kit_preview.h"
+#include "tests/e2e/driver/kit_settings.h"
 #include "tests/support/raw_store.h"
 
 namespace e2e {
@@ -584,6 +585,46 @@ int main(int argc, char** argv) {
         PostMessageA(main, WM_CLOSE, 0, 0);
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();
+        return saved ? 0 : 4;
+    }
+    // --screenshot-focus FILE: the panel after one Tab, the focus mark on a grid radio.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-focus") == 0) {
+        e2e::Panel panel;
+        HWND main = panel.Open();
+        if (!main) return 3;
+        e2e::Key(VK_TAB);
+        e2e::Pause(500);
+        const bool saved = e2e::SaveWindowBmp(main, argv[2]);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 0;
+        if (!panel.WaitExit(10000, code)) panel.Kill();
+        return saved ? 0 : 4;
+    }
+    // --screenshot-port FILE, --screenshot-about FILE: the port dialog (Other, chosen with
+    // the keys) or the About window over the panel.
+    if (argc == 3 && (std::strcmp(argv[1], "--screenshot-port") == 0 || std::strcmp(argv[1], "--screenshot-about") == 0)) {
+        e2e::Panel panel;
+        HWND main = panel.Open();
+        if (!main) return 3;
+        HWND shown = nullptr;
+        if (std::strcmp(argv[1], "--screenshot-about") == 0) {
+            shown = e2e::OpenAbout(panel.Pid(), main);
+        } else {
+            HWND combo = FindWindowExA(main, nullptr, "ComboBox", nullptr);
+            e2e::settings::TabTo(main, [&](HWND f) { return e2e::settings::GroupOf(f) == combo; });
+            e2e::Key(VK_F4);
+            e2e::WaitFor([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000);
+            for (int i = 0; i < 4 && SendMessageA(combo, CB_GETCURSEL, 0, 0) != 2; ++i) {
+                e2e::settings::Chord(VK_DOWN);
+                e2e::Pause(100);
+            }
+            e2e::Key(VK_RETURN);
+            shown = e2e::settings::WaitPortDialog(panel.Pid());
+        }
+        if (!shown) return 5;
+        e2e::Pause(800);
+        const bool saved = e2e::SaveWindowBmp(shown, argv[2]);
+        panel.Kill();
         return saved ? 0 : 4;
     }
     // --screenshot-preview FILE: the same with the display preview open beside it.

@@ -105,6 +105,35 @@ HWND PortCombo(HWND main) {
     return ClassOf(h) == "ComboBox" ? h : GetParent(h);
 }
 
+HWND Focused(HWND top) {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof gi;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gi)) return nullptr;
+    return gi.hwndFocus;
+}
+
+HWND GroupOf(HWND h) {
+    if (!h) return nullptr;
+    HWND parent = GetParent(h);
+    if (ClassOf(h) == "Edit" && ClassOf(parent) == "ComboBox") return parent;
+    if (ClassOf(h) == "Button" && (GetWindowLongA(h, GWL_STYLE) & 0x0F) == BS_RADIOBUTTON) return parent;
+    return h;
+}
+
+void Press(HWND top, WORD vk, bool shift) {
+    HWND from = Focused(top);
+    Chord(vk, shift);
+    WaitFor([&] { return Focused(top) != from; }, 1000);
+}
+
+bool TabTo(HWND top, const std::function<bool(HWND)>& want) {
+    for (int i = 0; i < 40; ++i) {
+        if (want(Focused(top))) return true;
+        Press(top, VK_TAB);
+    }
+    return want(Focused(top));
+}
+
 void Chord(WORD vk, bool shift, bool ctrl) {
     if (ctrl) SendKey(VK_CONTROL, false);
     if (shift) SendKey(VK_SHIFT, false);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,15 @@ HWND ScrollRadio(HWND main, int column, Scroll which);
 int CheckedRow(HWND main, int column);
 Scroll CheckedScroll(HWND main, int column);  // kNoScroll also when both are checked
 HWND PortCombo(HWND main);                    // the combo box itself, not its edit field
+
+// The window with the keyboard focus in the thread of `top`.
+HWND Focused(HWND top);
+// What Tab moves between: a radio's group is its container, the combo's edit field is the combo.
+HWND GroupOf(HWND h);
+// Presses a key (Shift with it if asked) and waits, bounded, until the focus has moved.
+void Press(HWND top, WORD vk, bool shift = false);
+// Tabs on until the focus is where `want` says; at most forty steps.
+bool TabTo(HWND top, const std::function<bool(HWND)>& want);
 
 // Keys with modifiers, the navigation keys sent as the extended keys they are.
 void Chord(WORD vk, bool shift = false, bool ctrl = false);

@@ -1,5 +1,6 @@
 // Push buttons. Which one Enter presses (the default-button style) is the dialog keys' work.
 #include "ui/win32/controls/part.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -15,8 +16,8 @@ public:
 
     void Create() override {
         const DWORD kind = static_cast<Button&>(control_).IsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        CreateChild("BUTTON", kind | WS_TABSTOP | WS_GROUP, 0, control_.Caption(), control_.Desc().width,
-                    control_.Desc().height);
+        CreateChild("BUTTON", kind | WS_TABSTOP | WS_GROUP, 0, control_.Caption(), Scaled(control_.Desc().width),
+                    Scaled(control_.Desc().height));
     }
 };
 

@@ -1,5 +1,6 @@
 // The check box: a non-automatic button whose state the model keeps; a click toggles it there.
 #include "ui/win32/controls/part.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -12,7 +13,7 @@ public:
     void Create() override {
         DWORD style = BS_CHECKBOX | WS_TABSTOP | WS_GROUP;
         if (control_.Desc().flags & kLeftText) style |= BS_LEFTTEXT;
-        CreateChild("BUTTON", style, 0, control_.Caption(), control_.Desc().width, control_.Desc().height);
+        CreateChild("BUTTON", style, 0, control_.Caption(), Scaled(control_.Desc().width), Scaled(control_.Desc().height));
         Mirror(Prop::Checked);
     }
 

@@ -2,6 +2,8 @@
 // message (ComboDeferral), so a handler that opens the port dialog does not do so inside it.
 #include "ui/win32/controls/part.h"
 
+#include "ui/win32/accessible.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/logic/deferral.h"
 #include "ui/win32/text.h"
 
@@ -18,13 +20,15 @@ public:
     void Create() override {
         const auto& d = control_.Desc();
         // The height includes the dropped list.
-        const int height = d.height + kItemHeight * static_cast<int>(model_.Items().size()) + 8;
-        CreateChild("COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, "", d.width,
-                    height);
+        const int height = Scaled(d.height + kItemHeight * static_cast<int>(model_.Items().size()) + 8);
+        CreateChild("COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, "",
+                    Scaled(d.width), height);
         for (const auto& item : model_.Items())
             SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-        SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, kItemHeight);
+        SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, Scaled(kItemHeight));
         site_.SetTextQuietly(hwnd_, model_.Text());
+        // The focus goes to the edit field: it answers a screen reader with the list's name.
+        NameStandardWindow(FindWindowExA(hwnd_, nullptr, "Edit", nullptr), d.accessibleName);
     }
 
     void Mirror(Prop prop) override {

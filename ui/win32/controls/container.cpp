@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi.h"
 
 namespace ui::win32 {
@@ -21,8 +22,9 @@ public:
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
         if (control_.Visible()) style |= WS_VISIBLE;
         if (!control_.Enabled()) style |= WS_DISABLED;
-        hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, className_, control_.Caption().c_str(), style, d.left, d.top,
-                                d.width, d.height, site_.ContainerHwnd(control_.Parent()),
+        const RECT r = ScaledRect(d.left, d.top, d.width, d.height);
+        hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, className_, control_.Caption().c_str(), style, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, site_.ContainerHwnd(control_.Parent()),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(site_.IdOf(control_))), site_.Instance(),
                                 site_.SurfaceParam(control_));
         if (!hwnd_) throw std::runtime_error("cannot create the control " + control_.Name());
@@ -46,11 +48,11 @@ public:
         const std::string& caption = control_.Caption();
         SIZE size;
         GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-        RECT text{8, 0, 8 + size.cx + 2, tm.tmHeight};
+        RECT text{Scaled(8), 0, Scaled(8) + size.cx + Scaled(2), tm.tmHeight};
         FillRect(dc, &text, site_.Background());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        TextOutA(dc, 9, 0, caption.c_str(), static_cast<int>(caption.size()));
+        TextOutA(dc, Scaled(9), 0, caption.c_str(), static_cast<int>(caption.size()));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi.h"
 
 namespace ui::win32 {
@@ -27,31 +28,47 @@ public:
     }
 
     RECT Place() const override {
-        const auto& d = control_.Desc();
-        int w = d.width, h = d.height;
-        if ((d.flags & kAutoSize) && !shown_.Empty()) {
-            BITMAP bm{};
-            if (GetObjectA(site_.Bitmap(shown_.resource), sizeof bm, &bm)) {
-                w = bm.bmWidth;
-                h = bm.bmHeight;
-            }
-        }
-        return RECT{d.left, d.top, d.left + w, d.top + h};
+        const SIZE designed = DesignedSize();
+        return ScaledRect(control_.Desc().left, control_.Desc().top, designed.cx, designed.cy);
     }
 
+    // The picture fills its place as designed at 96 DPI, stretched with the window: whole
+    // factors repeat each pixel, others are smoothed.
     void Paint(HDC dc, HDC scratch) override {
         if (!control_.Visible() || shown_.Empty()) return;
         HBITMAP bmp = site_.Bitmap(shown_.resource);
         if (!bmp) return;
         BITMAP bm{};
         GetObjectA(bmp, sizeof bm, &bm);
+        const SIZE designed = DesignedSize();
+        const int w = std::min<int>(bm.bmWidth, designed.cx), h = std::min<int>(bm.bmHeight, designed.cy);
         const RECT r = Place();
         Selected picture(scratch, bmp);
-        BitBlt(dc, r.left, r.top, std::min<int>(bm.bmWidth, r.right - r.left), std::min<int>(bm.bmHeight, r.bottom - r.top),
-               scratch, 0, 0, SRCCOPY);
+        const int dpi = ScreenDpi();
+        if (dpi == 96) {
+            BitBlt(dc, r.left, r.top, w, h, scratch, 0, 0, SRCCOPY);
+            return;
+        }
+        const int oldMode = SetStretchBltMode(dc, dpi % 96 == 0 ? COLORONCOLOR : HALFTONE);
+        POINT oldOrigin;
+        SetBrushOrgEx(dc, 0, 0, &oldOrigin);  // as HALFTONE asks
+        StretchBlt(dc, r.left, r.top, Scaled(w), Scaled(h), scratch, 0, 0, w, h, SRCCOPY);
+        SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+        SetStretchBltMode(dc, oldMode);
     }
 
 private:
+    // At 96 DPI: the described size, or the picture's own when the image sizes itself.
+    SIZE DesignedSize() const {
+        const auto& d = control_.Desc();
+        SIZE size{d.width, d.height};
+        if ((d.flags & kAutoSize) && !shown_.Empty()) {
+            BITMAP bm{};
+            if (GetObjectA(site_.Bitmap(shown_.resource), sizeof bm, &bm)) size = SIZE{bm.bmWidth, bm.bmHeight};
+        }
+        return size;
+    }
+
     Picture shown_;  // what the window shows, which the model may set again unchanged
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi.h"
 
 namespace ui::win32 {
@@ -16,18 +17,30 @@ public:
 
     void Create() override {
         const auto& d = control_.Desc();
-        int width = d.width, height = d.height;
+        int width = Scaled(d.width), height = Scaled(d.height);
         if (d.flags & kAutoSize) {
             // Measured on one memory DC: a window DC and a resize per label are round trips
             // to the window system.
             const SIZE size = Measure(site_.MeasureDc());
             width = size.cx;
             height = size.cy;
+        } else if ((d.flags & kWordWrap) && !control_.Caption().empty()) {
+            // Text that wraps into more lines at this DPI than its place was designed for
+            // takes the room below it.
+            height = std::max(height, WrappedHeight(site_.MeasureDc(), width));
         }
         CreateChild("STATIC", (d.flags & kWordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP, 0, control_.Caption(), width, height);
     }
 
 private:
+    int WrappedHeight(HDC dc, int width) const {
+        Selected font(dc, site_.FontFor(control_));
+        const std::string& text = control_.Caption();
+        RECT r{0, 0, width, 0};
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+        return r.bottom - r.top;
+    }
+
     SIZE Measure(HDC dc) const {
         Selected font(dc, site_.FontFor(control_));
         TEXTMETRICA tm;

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "ui/lcd_picture.h"
+#include "ui/win32/accessible.h"
 #include "ui/win32/boundary.h"
 #include "ui/win32/gdi.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -19,8 +21,14 @@ constexpr const char* kLcdDisplayClass = "TLcdDisplay";
 
 namespace {
 
+struct LcdParams {
+    RECT slot;
+    const char* name;  // for screen readers; the window text is the display's content
+};
+
 struct LcdState {
     RECT slot{};
+    const char* name = nullptr;
     int dpi = 96;
     LcdPicture picture;
     BITMAPINFO info{};
@@ -58,10 +66,10 @@ LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
             } catch (...) {
                 return FALSE;
             }
-            state->slot = *static_cast<const RECT*>(cs->lpCreateParams);
-            HDC screen = GetDC(nullptr);
-            state->dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-            if (screen) ReleaseDC(nullptr, screen);
+            const auto* params = static_cast<const LcdParams*>(cs->lpCreateParams);
+            state->slot = params->slot;
+            state->name = params->name;
+            state->dpi = ScreenDpi();
             state->info.bmiHeader.biSize = sizeof state->info.bmiHeader;
             state->info.bmiHeader.biPlanes = 1;
             state->info.bmiHeader.biBitCount = 32;
@@ -74,6 +82,12 @@ LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
             SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
             break;
         case WM_ERASEBKGND: return 1;
+        case WM_GETOBJECT:
+            if (LcdState* s = StateOf(hwnd)) {
+                LRESULT result = 0;
+                if (AnswerAccessibleName(hwnd, msg, wParam, lParam, s->name, result)) return result;
+            }
+            break;
         case WM_PAINT:
             if (LcdState* s = StateOf(hwnd)) {
                 Paint(hwnd, *s);
@@ -86,9 +100,9 @@ LRESULT CALLBACK LcdProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
 }
 
 // A child window centred in the slot (container client pixels); its state goes with it.
-HWND CreateLcdWindow(HINSTANCE instance, HWND parent, int id, const RECT& slot, bool visible) {
+HWND CreateLcdWindow(HINSTANCE instance, HWND parent, int id, const RECT& slot, const char* name, bool visible) {
     RegisterClassOnce(instance, kLcdDisplayClass, &LcdProc);
-    RECT params = slot;
+    LcdParams params{slot, name};
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     if (visible) style |= WS_VISIBLE;
     return CreateWindowExA(0, kLcdDisplayClass, "", style, slot.left, slot.top, slot.right - slot.left,
@@ -131,9 +145,9 @@ public:
 
     void Create() override {
         const auto& d = control_.Desc();
-        const RECT slot{d.left, d.top, d.left + d.width, d.top + d.height};
+        const RECT slot = ScaledRect(d.left, d.top, d.width, d.height);
         hwnd_ = CreateLcdWindow(site_.Instance(), site_.ContainerHwnd(control_.Parent()), site_.IdOf(control_), slot,
-                                control_.Visible());
+                                d.accessibleName, control_.Visible());
         if (!hwnd_) throw std::runtime_error("cannot create the control " + control_.Name());
         ShowLcdFrame(hwnd_, model_.Frame());
     }

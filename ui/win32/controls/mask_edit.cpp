@@ -4,6 +4,7 @@
 // system's key, an input method) is caught by its change notification and taken as typed.
 // It has no undo: Ctrl+Z, Alt+Backspace and the undo messages change nothing.
 #include "ui/win32/controls/part.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 
@@ -18,7 +19,7 @@ public:
     // No length limit of its own: a change the handlers miss is then seen whole.
     void Create() override {
         CreateChild("EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, model_.Text(),
-                    control_.Desc().width, control_.Desc().height);
+                    Scaled(control_.Desc().width), Scaled(control_.Desc().height));
     }
 
     void Mirror(Prop prop) override {

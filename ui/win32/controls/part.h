@@ -44,6 +44,8 @@ public:
     virtual void Invalidate(const Control& c) = 0;
     // Keyboard focus came to the control's window (the dialog keys follow it).
     virtual void FocusArrived(const Control& c) = 0;
+    // Whether focus marks show: once the keyboard has been used in the window.
+    virtual bool FocusCuesShown() const = 0;
     // An exception escaped one of the form's window procedures.
     virtual void Fault(const std::string& message) = 0;
 
@@ -96,7 +98,8 @@ public:
 
 protected:
     // A standard child window with the control's place, caption, font, visibility and state;
-    // it is subclassed, so Message sees its messages.
+    // it is subclassed, so Message sees its messages. The place is scaled to the screen's DPI
+    // here; width and height are the window's own pixels.
     void CreateChild(const char* className, DWORD style, DWORD exStyle, const std::string& text, int width,
                      int height);
     // Passes a message on to the window's standard procedure.

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ui/win32/accessible.h"
 #include "ui/win32/boundary.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/gdi_cache.h"
 #include "ui/win32/input.h"
 
@@ -39,7 +41,7 @@ void ControlPart::CreateChild(const char* className, DWORD style, DWORD exStyle,
     if (!control_.Enabled()) style |= WS_DISABLED;
     // Creation order is the keyboard order: a new child window already goes below its
     // siblings, so there is nothing to reorder.
-    HWND hwnd = CreateWindowExA(exStyle, className, text.c_str(), style, d.left, d.top, width, height,
+    HWND hwnd = CreateWindowExA(exStyle, className, text.c_str(), style, Scaled(d.left), Scaled(d.top), width, height,
                                 site_.ContainerHwnd(control_.Parent()),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(site_.IdOf(control_))), site_.Instance(),
                                 nullptr);
@@ -65,6 +67,7 @@ LRESULT ControlPart::Route(UINT msg, WPARAM wParam, LPARAM lParam) {
     else if (msg == WM_SETFOCUS)
         site_.FocusArrived(control_);
     LRESULT result = 0;
+    if (AnswerAccessibleName(hwnd_, msg, wParam, lParam, control_.Desc().accessibleName, result)) return result;
     if (Message(msg, wParam, lParam, result)) return result;
     return CallStandard(msg, wParam, lParam);
 }
@@ -96,7 +99,7 @@ RECT ControlPart::Place() const {
         return r;
     }
     const auto& d = control_.Desc();
-    return RECT{d.left, d.top, d.left + d.width, d.top + d.height};
+    return ScaledRect(d.left, d.top, d.width, d.height);
 }
 
 }  // namespace ui::win32
