@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/preview.h"
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_format.h"
 #include "tests/support/raw_store.h"
 
 namespace {

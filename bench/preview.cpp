@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_format.h"
 #include "tests/e2e/driver/test_player.h"
 
 namespace bench {

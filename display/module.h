@@ -1,4 +1,4 @@
-// The character module's shape that both the preview's engine and the toolkit's picture of
+// The character module's shape that both the display engine and the toolkit's picture of
 // it share. Plain C++: no Windows header.
 #pragma once
 

@@ -16,7 +16,7 @@ uint8_t EqValue(const std::optional<int32_t>& v, uint8_t missing) {
 std::string PlayerText(const std::optional<std::string>& s) {
     if (!s) return {};
     std::string text = s->substr(0, s->find('\0'));
-    if (text.size() > kMaxPlayerText) text.resize(kMaxPlayerText);
+    if (text.size() > player::kMaxText) text.resize(player::kMaxText);
     return text;
 }
 
@@ -38,7 +38,7 @@ std::string PlayerVersionText(int32_t raw) {
     return text;
 }
 
-std::optional<TrackInfo> TrackFromAnswers(const PlayerAnswers& a) {
+std::optional<TrackInfo> TrackFromAnswers(const player::Answers& a) {
     if (!a.version || !a.playState) return std::nullopt;
     TrackInfo t;
     t.playerVersion = PlayerVersionText(*a.version);
@@ -85,7 +85,7 @@ bool PlayerSource::AsksAll(uint64_t nowMs) const {
     return !full_ || (nowMs >= fullAt_ && nowMs - fullAt_ >= kAskAllEveryMs);
 }
 
-void PlayerSource::Answered(uint64_t nowMs, const PlayerAnswers& answers) {
+void PlayerSource::Answered(uint64_t nowMs, const player::Answers& answers) {
     if (!open_) return;
     auto track = TrackFromAnswers(answers);
     if (!track) {
@@ -99,13 +99,13 @@ void PlayerSource::Answered(uint64_t nowMs, const PlayerAnswers& answers) {
     nextAsk_ = nowMs + kAskEveryMs;
 }
 
-void PlayerSource::AnsweredMoving(uint64_t nowMs, const PlayerAnswers& moving) {
+void PlayerSource::AnsweredMoving(uint64_t nowMs, const player::Answers& moving) {
     if (!open_) return;
     if (!full_) {  // nothing to lay the answers over: ask everything next
         nextAsk_ = nowMs;
         return;
     }
-    PlayerAnswers merged = *full_;
+    player::Answers merged = *full_;
     merged.playState = moving.playState;
     merged.positionMs = moving.positionMs;
     auto track = TrackFromAnswers(merged);

@@ -1,6 +1,6 @@
-// What the player answers to the preview's queries, how those answers become the track the
-// preview shows, and when to ask and which track to show. Plain C++: no Windows header; the
-// queries themselves are made by the platform side, on a clock the caller passes in.
+// How the player's answers become the track that the engine shows, and when the preview asks
+// and which track it shows. Plain C++: no Windows header; the queries themselves are made by
+// the player's protocol (player/), on a clock the caller passes in.
 #pragma once
 
 #include <array>
@@ -10,41 +10,16 @@
 #include <string_view>
 
 #include "display/track.h"
+#include "player/answers.h"
 
 namespace display {
-
-// The raw answers of one round of queries (the player's WM_USER queries, by number), each
-// nullopt when that query was not answered. The strings were read from the player's memory,
-// bounded; nullopt when the address could not be read.
-struct PlayerAnswers {
-    std::optional<int32_t> version;           // 0
-    std::optional<int32_t> playState;         // 104: 1 playing, 3 paused, 0 stopped
-    std::optional<int32_t> positionMs;        // 105, wParam 0
-    std::optional<int32_t> lengthSeconds;     // 105, wParam 1; -1 when unknown
-    std::optional<int32_t> playlistLength;    // 124
-    std::optional<int32_t> playlistPosition;  // 125, 0-based
-    std::optional<int32_t> sampleRate;        // 126, wParam 0: kHz (older players: Hz)
-    std::optional<int32_t> bitRate;           // 126, wParam 1: kbps
-    std::optional<int32_t> channels;          // 126, wParam 2
-    std::array<std::optional<int32_t>, 10> eqBands{};  // 127, wParam 0-9: 0-63
-    std::optional<int32_t> eqPreamp;          // 127, wParam 10: 0-63
-    std::optional<int32_t> eqOn;              // 127, wParam 11: non-zero when on
-    std::optional<std::string> fileName;      // 211 with the playlist position
-    std::optional<std::string> title;         // 212 with the playlist position
-
-    bool operator==(const PlayerAnswers&) const = default;
-};
-
-// The longest title or file name taken from the player: the query reads no more of its
-// memory, and a longer answer is cut to it.
-constexpr std::size_t kMaxPlayerText = 511;
 
 // The track of a round of answers; nullopt when they are unusable (no version or no play
 // state: the window that answered is no player). Nonsense degrades rather than shows: a
 // length of 0 or less is unknown, a position is kept within 0 and the length, an unknown play
 // state is stopped, values out of range become 0 (EQ values are kept within 0-63), an
 // unreadable string is empty. A file name that is a stream address is the track's URL too.
-std::optional<TrackInfo> TrackFromAnswers(const PlayerAnswers& answers);
+std::optional<TrackInfo> TrackFromAnswers(const player::Answers& answers);
 
 // The version answer as the player's documentation reads it: 0x20yx is 2.yx (0x2091 is
 // "2.91"), 0x5666 is "5.666"; empty for a value that is no version.
@@ -83,8 +58,8 @@ public:
     bool AsksAll(uint64_t nowMs) const;
     // The outcome of a round of queries, reported when the round ended: one that asked
     // everything, one that asked only what moves (the other answers are ignored), or none.
-    void Answered(uint64_t nowMs, const PlayerAnswers& answers);
-    void AnsweredMoving(uint64_t nowMs, const PlayerAnswers& moving);
+    void Answered(uint64_t nowMs, const player::Answers& answers);
+    void AnsweredMoving(uint64_t nowMs, const player::Answers& moving);
     void Missed(uint64_t nowMs, Miss why);
     // A query of the round under way was answered: the player is still there.
     void StillAnswering(uint64_t nowMs);
@@ -101,7 +76,7 @@ private:
     uint64_t nextAsk_ = 0;
     std::optional<TrackInfo> player_;
     uint64_t answeredAt_ = 0;
-    std::optional<PlayerAnswers> full_;  // the last full round's answers, while they hold
+    std::optional<player::Answers> full_;  // the last full round's answers, while they hold
     uint64_t fullAt_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/playback.h"
+#include "display/player.h"
 #include "platform/platform.h"
 #include "ui/model.h"
 

@@ -33,9 +33,9 @@ unsigned PlayerFeed::Step(const std::atomic<bool>& stopping) {
         if (!source_.ShouldAsk(now)) return WaitFrom(now);
         all = source_.AsksAll(now);
     }
-    using platform::PlayerQueries;
-    const platform::PlayerRound round =
-        platform_.QueryPlayer(all ? PlayerQueries::All : PlayerQueries::Moving, [this, &stopping] {
+    using player::Queries;
+    const player::Round round =
+        platform_.QueryPlayer(all ? player::Queries::All : player::Queries::Moving, [this, &stopping] {
             if (stopping) return false;
             const uint64_t answeredAt = platform_.TickMs();
             platform::Locked hold(*lock_);
@@ -48,15 +48,15 @@ unsigned PlayerFeed::Step(const std::atomic<bool>& stopping) {
     platform::Locked hold(*lock_);
     ++rounds_;
     switch (round.outcome) {
-        case platform::PlayerRound::Outcome::Answered:
+        case player::Round::Outcome::Answered:
             if (all) {
                 source_.Answered(now, round.answers);
             } else {
                 source_.AnsweredMoving(now, round.answers);
             }
             break;
-        case platform::PlayerRound::Outcome::NoPlayer: source_.Missed(now, display::PlayerSource::Miss::NoPlayer); break;
-        case platform::PlayerRound::Outcome::NoAnswer: source_.Missed(now, display::PlayerSource::Miss::NoAnswer); break;
+        case player::Round::Outcome::NoPlayer: source_.Missed(now, display::PlayerSource::Miss::NoPlayer); break;
+        case player::Round::Outcome::NoAnswer: source_.Missed(now, display::PlayerSource::Miss::NoAnswer); break;
     }
     return WaitFrom(now);
 }

@@ -4,6 +4,7 @@
 #include "forms/CustomPortDlg.h"
 #include "forms/DisplayPreview.h"
 #include "layout/convert.h"
+#include "layout/settings.h"
 
 namespace forms {
 
@@ -76,7 +77,7 @@ ui::RadioButton& Tfvarlo::RightRadio(int column) const {
 // belongs to this window.
 void Tfvarlo::FormClose(ui::Form*, ui::CloseAction&) {
     if (preview_ && preview_->Visible()) preview_->Close();
-    platform_.SetDefaultValueOfExistingKey(kPathRegistrationKey, platform_.ExecutablePath());
+    platform_.SetDefaultValueOfExistingKey(layout::kPanelPathKey, platform_.ExecutablePath());
 }
 
 void Tfvarlo::Exit1Click(ui::Control*) { Close(); }

@@ -21,18 +21,9 @@ class TDisplayPreview;
 // A delay field as the save reads it: whole seconds when it passes; refused when it is
 // blank or below 1 (the "Error" box); not a number when the conversion fails, with the
 // conversion error's text.
-struct DelayReading {
-    enum Outcome { kSeconds, kRefused, kNotANumber };
-    Outcome outcome = kRefused;
-    int32_t seconds = 0;
-    std::string conversionError;
-};
-DelayReading ReadDelayField(std::string_view fieldText);
-
 extern const ui::FormDesc kFvarloDesc;
 
 constexpr const char* kApplicationTitle = "QUIL WinAMP Configuration Panel";
-constexpr const char* kPathRegistrationKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";
 
 class Tfvarlo : public ui::Form {
 public:

@@ -5,8 +5,9 @@
 
 #include <vector>
 
+#include "layout/delay.h"
 #include "layout/digits.h"
-#include "plugin/core/settings.h"
+#include "layout/settings.h"
 
 namespace forms {
 
@@ -19,33 +20,29 @@ display::LayoutShown Tfvarlo::PreviewLayout() const {
     shown.bothPages = DisplayBothCheckBox.Checked();
     const ui::MaskEdit* fields[] = {&Page1Delay, &Page2Delay};
     for (std::size_t page = 0; page < 2; ++page) {
-        const DelayReading reading = ReadDelayField(fields[page]->Text());
-        if (reading.outcome == DelayReading::kSeconds) shown.delaySeconds[page] = static_cast<unsigned>(reading.seconds);
+        const layout::DelayReading reading = layout::ReadDelayText(fields[page]->Text());
+        if (reading.outcome == layout::DelayReading::kSeconds) shown.delaySeconds[page] = static_cast<unsigned>(reading.seconds);
     }
     return shown;
 }
 
 namespace {
 
-quil_plugin::StoredValue PluginValue(platform::Platform& platform, const char* name) {
-    quil_plugin::StoredValue value;
+layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
+    layout::StoredValue value;
     value.found = platform.ReadPluginValue(name, value.type, value.data);
     return value;
 }
 
 // The plugin's line for the user, when it keeps one (a REG_SZ, up to its first NUL).
 std::string PluginStatus(platform::Platform& platform) {
-    constexpr uint32_t kTypeString = 1;
-    const quil_plugin::StoredValue value = PluginValue(platform, quil_plugin::kStatusValue);
-    if (!value.found || value.type != kTypeString) return {};
-    std::string text(value.data.begin(), value.data.end());
-    return text.substr(0, text.find('\0'));
+    return layout::TextFrom(PluginValue(platform, layout::kStatusValue)).value_or(std::string());
 }
 
 }  // namespace
 
 void TDisplayPreview::StartAtPluginWidth() {
-    width_ = quil_plugin::ColumnsFrom(PluginValue(platform_, quil_plugin::kColumnsValue));
+    width_ = layout::DwordFrom(layout::kColumns, PluginValue(platform_, layout::kColumns.name));
     if (width_ == 20)
         Width20.SetChecked(true);
     else if (width_ != 16)

@@ -10,13 +10,14 @@
 
 #include "forms/CustomPortDlg.h"
 #include "layout/convert.h"
+#include "layout/delay.h"
+#include "layout/settings.h"
 #include "layout/record.h"
 
 namespace forms {
 
 namespace {
 
-constexpr const char* kConfigMessageName = "QUIL_Config";
 constexpr const char* kStored = "Registry has been updated with new settings.";
 constexpr const char* kPlayerSilent =
     "WinAMP did not answer, so the plugin has not been told; it reads the new settings when WinAMP is started again.";
@@ -44,37 +45,6 @@ private:
     layout::RecordHeader& header_;
 };
 
-std::string_view TrimControls(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-    return text;
-}
-
-// A decimal integer with an optional sign, or the conversion error the user is shown.
-int32_t ToInteger(std::string_view text) {
-    const auto fail = [&] {
-        std::string message = "'";
-        message.append(text);
-        message += "' is not a valid integer value";
-        return ui::Error(message);
-    };
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) throw fail();
-    const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
-    int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') throw fail();
-        value = value * 10 + (c - '0');
-        if (value > limit) throw fail();
-    }
-    return static_cast<int32_t>(negative ? -value : value);
-}
-
 // The input is refused: the user is told why and nothing is stored.
 bool Refuse(ui::Application& app, const char* text) {
     app.MessageBox(text, "Error", ui::kMbIconError);
@@ -85,21 +55,6 @@ bool Refuse(ui::Application& app, const char* text) {
 constexpr int32_t kReadOrder[] = {16, 10, 11, 17, 12, 15, 18, 13, 14, 19, 20};
 
 }  // namespace
-
-DelayReading ReadDelayField(std::string_view fieldText) {
-    DelayReading reading;
-    const std::string_view text = TrimControls(fieldText);
-    if (text.empty()) return reading;
-    try {
-        reading.seconds = ToInteger(text);
-    } catch (const ui::Error& e) {
-        reading.outcome = DelayReading::kNotANumber;
-        reading.conversionError = e.what();
-        return reading;
-    }
-    reading.outcome = reading.seconds < 1 ? DelayReading::kRefused : DelayReading::kSeconds;
-    return reading;
-}
 
 layout::LineState Tfvarlo::ShownLine(int column) const {
     layout::LineState line{layout::kEmptyRow, layout::kScrollNone};
@@ -161,18 +116,18 @@ bool Tfvarlo::SaveSettings() {
     constexpr const char* kPage1Refused = "The Page 1 Delay Time value must be a number greater than zero.";
     constexpr const char* kPage2Refused = "The Page 2 Delay Time value must be a number greater than zero.";
 
-    const DelayReading page1 = ReadDelayField(Page1Delay.Text());
-    if (page1.outcome == DelayReading::kRefused) return Refuse(App(), kPage1Refused);
-    if (page1.outcome == DelayReading::kNotANumber) throw ui::Error(page1.conversionError);
+    const layout::DelayReading page1 = layout::ReadDelayText(Page1Delay.Text());
+    if (page1.outcome == layout::DelayReading::kRefused) return Refuse(App(), kPage1Refused);
+    if (page1.outcome == layout::DelayReading::kNotANumber) throw ui::Error(page1.conversionError);
     const int32_t page1Seconds = page1.seconds;
 
     layout::WindowLayout shown;
     shown.bothPages = DisplayBothCheckBox.Checked();
     int32_t page2Seconds = 0;
     if (shown.bothPages) {
-        const DelayReading page2 = ReadDelayField(Page2Delay.Text());
-        if (page2.outcome == DelayReading::kRefused) return Refuse(App(), kPage2Refused);
-        if (page2.outcome == DelayReading::kNotANumber) throw ui::Error(page2.conversionError);
+        const layout::DelayReading page2 = layout::ReadDelayText(Page2Delay.Text());
+        if (page2.outcome == layout::DelayReading::kRefused) return Refuse(App(), kPage2Refused);
+        if (page2.outcome == layout::DelayReading::kNotANumber) throw ui::Error(page2.conversionError);
         page2Seconds = page2.seconds;
     }
 
@@ -204,8 +159,8 @@ bool Tfvarlo::SaveSettings() {
     // next start will show.
     if (!StoredAsSaved(record)) return Refuse(App(), kNotStored);
 
-    const platform::Handle player = platform_.FindWindowByClass(platform::kPlayerWindowClass);
-    const unsigned message = platform_.RegisterMessage(kConfigMessageName);
+    const platform::Handle player = platform_.FindWindowByClass(player::kWindowClass);
+    const unsigned message = platform_.RegisterMessage(layout::kConfigMessageName);
     if (player == 0) {
         App().MessageBox(kStored, "Update complete!", ui::kMbOk);
     } else if (platform_.SendMessageTo(player, message, 0, 0)) {

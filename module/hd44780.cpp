@@ -5,7 +5,7 @@
 namespace module {
 namespace {
 
-int Clamped(int multiplier) { return std::clamp(multiplier, kMinDelayMultiplier, kMaxDelayMultiplier); }
+int Clamped(int multiplier) { return std::clamp(multiplier, layout::kDelayMultiplier.min, layout::kDelayMultiplier.max); }
 
 // Codes the module's ROM has a pattern for: the lower half from the blank, the upper half
 // from 0xA0. 0x08-0x1F and 0x80-0x9F show CGRAM again or nothing defined.

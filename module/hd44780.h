@@ -10,6 +10,7 @@
 
 #include "display/charset.h"
 #include "display/render.h"
+#include "layout/settings.h"
 
 namespace module {
 
@@ -60,8 +61,6 @@ constexpr uint32_t kResetFirstUs = 4100;
 constexpr uint32_t kResetSecondUs = 100;
 
 constexpr uint64_t kFullRewriteMs = 10000;  // the whole display again, so a glitch heals
-constexpr int kMinDelayMultiplier = 1;
-constexpr int kMaxDelayMultiplier = 16;
 
 // Used from one thread at a time: the one that owns the port.
 class Driver {

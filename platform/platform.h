@@ -1,4 +1,4 @@
-// Every call the program makes outside itself: the plugin library, the player, the registry,
+// Every call the panel makes outside itself: the plugin library, the player, the registry,
 // the shell, the single-instance mutex and the one worker thread. The program uses the Win32
 // implementation; the host tests use a recording fake. No Windows headers here.
 #pragma once
@@ -11,28 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "display/player.h"
+#include "player/answers.h"
 #include "layout/record.h"
 
 namespace platform {
 
 using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
 
-// The class of the player's main window: the one the preview asks and Save notifies.
-constexpr const char* kPlayerWindowClass = "Winamp v1.x";
-
 struct ClockTime {
     int hour = 0, minute = 0, second = 0;
-};
-
-// What a round of the preview's queries asks: everything it shows, or only what moves while
-// a track plays (version, play state, position, playlist entry).
-enum class PlayerQueries { All, Moving };
-
-// The outcome of one round of the preview's queries to a running player.
-struct PlayerRound {
-    enum class Outcome { Answered, NoPlayer, NoAnswer } outcome = Outcome::NoPlayer;
-    display::PlayerAnswers answers;
 };
 
 // A lock around what the window's thread and a worker share. It is held only to read or
@@ -96,7 +83,7 @@ public:
     // One round of the preview's queries: every query bounded in time, so a hung player
     // holds the caller for one timeout at most. `answered` is called after each query the
     // player answered; when it returns false the round ends there (the caller is stopping).
-    virtual PlayerRound QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) = 0;
+    virtual player::Round QueryPlayer(player::Queries which, const std::function<bool()>& answered) = 0;
 
     virtual std::unique_ptr<Lock> CreateLock() = 0;
     // Nullptr when no thread could be started.

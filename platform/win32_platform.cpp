@@ -4,10 +4,11 @@
 
 #include <cstdlib>
 
-#include "platform/player_query.h"
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "player/round.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_format.h"
 #include "win32/handle.h"
+#include "win32/registry.h"
 
 namespace platform {
 namespace {
@@ -88,8 +89,8 @@ bool Win32Platform::SendMessageTo(Handle window, unsigned message, std::uintptr_
                                &result) != 0;
 }
 
-PlayerRound Win32Platform::QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) {
-    return platform::QueryPlayer(which, answered);
+player::Round Win32Platform::QueryPlayer(player::Queries which, const std::function<bool()>& answered) {
+    return player::QueryRemote(which, answered);
 }
 
 std::unique_ptr<Lock> Win32Platform::CreateLock() { return std::make_unique<Win32Lock>(); }
@@ -115,16 +116,10 @@ void Win32Platform::SetDefaultValueOfExistingKey(const std::string& key, const s
 }
 
 bool Win32Platform::ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
-        return false;
-    win32::UniqueKey key(raw);
-    BYTE bytes[256];
-    DWORD kind = REG_NONE;
-    DWORD size = sizeof bytes;
-    if (RegQueryValueExA(key.get(), name, nullptr, &kind, bytes, &size) != ERROR_SUCCESS) return false;
-    type = kind;
-    data.assign(bytes, bytes + size);
+    layout::StoredValue value = win32::ReadRegistryValue(HKEY_CURRENT_USER, quil_store::kKeyPath, name, 256);
+    if (!value.found) return false;
+    type = value.type;
+    data = std::move(value.data);
     return true;
 }
 

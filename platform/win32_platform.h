@@ -15,7 +15,7 @@ public:
     Handle FindWindowByClass(const char* className) override;
     unsigned RegisterMessage(const char* name) override;
     bool SendMessageTo(Handle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
-    PlayerRound QueryPlayer(PlayerQueries which, const std::function<bool()>& answered) override;
+    player::Round QueryPlayer(player::Queries which, const std::function<bool()>& answered) override;
     std::unique_ptr<Lock> CreateLock() override;
     std::unique_ptr<Worker> StartWorker(WorkerStep step) override;
     void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override;

@@ -5,7 +5,9 @@
 #include "module/hd44780.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
-#include "plugin/store_format.h"
+#include "layout/settings.h"
+#include "layout/store_format.h"
+#include "win32/clock.h"
 
 namespace quil_plugin {
 namespace {
@@ -14,16 +16,7 @@ namespace {
 using Out32Fn = void(__stdcall*)(short port, short value);
 using DriverOpenFn = BOOL(__stdcall*)();
 
-int64_t NowUs() {
-    static const int64_t frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<int64_t>(f.QuadPart);
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return static_cast<int64_t>(c.QuadPart / frequency * 1'000'000 + c.QuadPart % frequency * 1'000'000 / frequency);
-}
+int64_t NowUs() { return win32::CounterMicroseconds(); }
 
 struct PortLibrary {
     HMODULE module = nullptr;
@@ -59,7 +52,8 @@ public:
     void SetAddress(uint32_t address) { address_ = address; }
     void Write(module::Register reg, uint8_t value) override {
         if (library_.out32)
-            library_.out32(static_cast<short>(address_ + static_cast<uint32_t>(reg)), static_cast<short>(value));
+            library_.out32(static_cast<short>(module::RegisterAddress(static_cast<uint16_t>(address_), reg)),
+                           static_cast<short>(value));
     }
     // At least us: long waits sleep most of the time, the rest spins on the counter, as the
     // system's sleep is coarse.
@@ -84,7 +78,7 @@ void WriteStatus(const std::string& text) {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
-    if (RegSetValueExA(key, kStatusValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    if (RegSetValueExA(key, layout::kStatusValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS)
         last = text;
     RegCloseKey(key);

@@ -11,9 +11,12 @@
 #include "plugin/core/core.h"
 #include "plugin/core/settings.h"
 #include "plugin/output_thread.h"
-#include "plugin/player_in_process.h"
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "player/round.h"
+#include "layout/plugin_exports.h"
+#include "layout/settings.h"
+#include "layout/store_format.h"
+#include "win32/clock.h"
+#include "win32/registry.h"
 
 namespace {
 
@@ -41,7 +44,6 @@ PluginHeader header = {0x10, "QUIL Display Plugin " QUIL_PROGRAM_VERSION, &Init,
 constexpr const char* kTimerClass = "QUIL_PluginTimer";
 constexpr UINT_PTR kTimerId = 1;
 constexpr DWORD kOutputEndMs = 900;  // quit as a whole stays within a second
-constexpr const char* kPanelPathKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";
 
 HMODULE ThisModule() {
     HMODULE self = nullptr;
@@ -58,17 +60,8 @@ std::string ModuleFolder() {
     return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
-StoredValue ReadStored(HKEY key, const char* name) {
-    StoredValue value;
-    if (!key) return value;
-    BYTE data[16];
-    DWORD type = REG_NONE;
-    DWORD size = sizeof data;
-    if (RegQueryValueExA(key, name, nullptr, &type, data, &size) != ERROR_SUCCESS) return value;
-    value.found = true;
-    value.type = type;
-    value.data.assign(data, data + size);
-    return value;
+layout::StoredValue ReadOwnValue(const char* name) {
+    return win32::ReadRegistryValue(HKEY_CURRENT_USER, quil_store::kKeyPath, name);
 }
 
 class PlayerEnvironment : public Environment {
@@ -79,22 +72,13 @@ public:
     Settings ReadSettings() override {
         layout::RecordHeader loaded{0, nullptr};
         const uint32_t port = QUIL_LoadRegistry(&loaded);
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-            key = nullptr;
-        const Settings settings =
-            SettingsFrom(port, loaded, ReadStored(key, kColumnsValue), ReadStored(key, kDelayMultiplierValue));
-        if (key) RegCloseKey(key);
+        const Settings settings = SettingsFrom(port, loaded, ReadOwnValue(layout::kColumns.name),
+                                               ReadOwnValue(layout::kDelayMultiplier.name));
         std::free(loaded.pages);
         return settings;
     }
-    display::PlayerAnswers AskPlayer() override { return AskPlayerInProcess(player_); }
-    uint64_t TickMs() override {
-        LARGE_INTEGER f, c;
-        QueryPerformanceFrequency(&f);
-        QueryPerformanceCounter(&c);
-        return static_cast<uint64_t>(c.QuadPart / f.QuadPart * 1000 + c.QuadPart % f.QuadPart * 1000 / f.QuadPart);
-    }
+    player::Answers AskPlayer() override { return player::QueryInProcess(player_); }
+    uint64_t TickMs() override { return win32::CounterMilliseconds(); }
     display::TimeOfDay LocalTime() override {
         SYSTEMTIME t;
         GetLocalTime(&t);
@@ -181,7 +165,7 @@ int __cdecl Init() {
     running->output.Begin();
     running->core.Start();
     if (IsWindow(header.hwndParent)) {
-        running->reloadMessage = RegisterWindowMessageA("QUIL_Config");
+        running->reloadMessage = RegisterWindowMessageA(layout::kConfigMessageName);
         Subclass(header.hwndParent);
     }
     return 0;
@@ -206,15 +190,9 @@ bool IsFile(const std::string& path) {
 
 // The path the panel records at every close, else QuilConfig.exe beside this library.
 std::string PanelPath() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPanelPathKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        char path[MAX_PATH + 1] = {};
-        DWORD type = REG_NONE;
-        DWORD size = MAX_PATH;
-        const LONG rc = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(path), &size);
-        RegCloseKey(key);
-        if (rc == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && IsFile(path)) return path;
-    }
+    const std::optional<std::string> recorded =
+        layout::TextFrom(win32::ReadRegistryValue(HKEY_LOCAL_MACHINE, layout::kPanelPathKey, nullptr, MAX_PATH));
+    if (recorded && IsFile(*recorded)) return *recorded;
     const std::string beside = ModuleFolder() + "\\QuilConfig.exe";
     return IsFile(beside) ? beside : std::string();
 }

@@ -1,5 +1,5 @@
 // The plugin's work on the player's main thread: every tick it asks the player, renders the
-// frame with the preview's engine and hands a changed frame to the output, which never makes
+// frame with the display engine and hands a changed frame to the output, which never makes
 // it wait. Plain C++: the player, the registry, the clock and the output thread are seams.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
     virtual ~Environment() = default;
     virtual Settings ReadSettings() = 0;
     // One round of the preview's queries, in the player's own process.
-    virtual display::PlayerAnswers AskPlayer() = 0;
+    virtual player::Answers AskPlayer() = 0;
     virtual uint64_t TickMs() = 0;
     virtual display::TimeOfDay LocalTime() = 0;
 };

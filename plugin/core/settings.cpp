@@ -4,41 +4,23 @@
 #include <string>
 
 #include "layout/convert.h"
+#include "layout/delay.h"
 
 namespace quil_plugin {
 namespace {
 
-int DwordIn(const StoredValue& value, int low, int high, int fallback) {
-    if (!value.found || value.type != kTypeDword || value.data.size() != 4) return fallback;
-    const uint32_t v = static_cast<uint32_t>(value.data[0]) | static_cast<uint32_t>(value.data[1]) << 8 |
-                       static_cast<uint32_t>(value.data[2]) << 16 | static_cast<uint32_t>(value.data[3]) << 24;
-    if (v < static_cast<uint32_t>(low) || v > static_cast<uint32_t>(high)) return fallback;
-    return static_cast<int>(v);
-}
-
-// The delay field's text as the preview reads a field that passes the save: whole seconds
-// above 0, else none (the page then stays).
+// The delay field's text as the save reads it: whole seconds above 0, else none (the page
+// then stays).
 std::optional<unsigned> SecondsOf(const std::string& text) {
-    if (text.empty() || text.size() > 3) return std::nullopt;
-    unsigned seconds = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        seconds = seconds * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (seconds == 0) return std::nullopt;
-    return seconds;
+    const layout::DelayReading reading = layout::ReadDelayText(text);
+    if (reading.outcome != layout::DelayReading::kSeconds) return std::nullopt;
+    return static_cast<unsigned>(reading.seconds);
 }
 
 }  // namespace
 
-int ColumnsFrom(const StoredValue& value) { return DwordIn(value, kMinColumns, kMaxColumns, kDefaultColumns); }
-
-int DelayMultiplierFrom(const StoredValue& value) {
-    return DwordIn(value, kMinDelayMultiplier, kMaxDelayMultiplier, kDefaultDelayMultiplier);
-}
-
-Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const StoredValue& columns,
-                      const StoredValue& delayMultiplier) {
+Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const layout::StoredValue& columns,
+                      const layout::StoredValue& delayMultiplier) {
     const std::optional<layout::WindowLayout> stored = layout::RecordToWindow(loadedPort, loaded);
     const layout::WindowLayout window = stored ? *stored : layout::DefaultWindowLayout();
     Settings settings;
@@ -47,8 +29,8 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.layout.bothPages = window.bothPages;
     for (std::size_t page = 0; page < 2; ++page) settings.layout.delaySeconds[page] = SecondsOf(window.delayTexts[page]);
     settings.port = layout::PortValueForChoice(window.portText, window.customPort);
-    settings.columns = ColumnsFrom(columns);
-    settings.delayMultiplier = DelayMultiplierFrom(delayMultiplier);
+    settings.columns = layout::DwordFrom(layout::kColumns, columns);
+    settings.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, delayMultiplier);
     return settings;
 }
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "display/player.h"
-#include "platform/player_query.h"
+#include "player/round.h"
 #include "tests/e2e/driver/test_player.h"
 
 namespace {
 
-using platform::PlayerRound;
+using player::Round;
 
 int g_passed = 0;
 int g_failed = 0;
@@ -28,9 +28,9 @@ void Check(bool ok, const std::string& what) {
 
 using e2e::TestPlayer;
 
-PlayerRound TimedRound(DWORD& ms) {
+player::Round TimedRound(DWORD& ms) {
     const DWORD start = GetTickCount();
-    PlayerRound r = platform::QueryPlayer();
+    player::Round r = player::QueryRemote();
     ms = GetTickCount() - start;
     return r;
 }
@@ -39,14 +39,14 @@ PlayerRound TimedRound(DWORD& ms) {
 
 int main() {
     DWORD ms = 0;
-    Check(platform::QueryPlayer().outcome == PlayerRound::Outcome::NoPlayer, "no player window: no player");
+    Check(player::QueryRemote().outcome == player::Round::Outcome::NoPlayer, "no player window: no player");
 
     auto player = std::make_unique<TestPlayer>();
     Check(player->Window() != nullptr, "the test player's window is there");
     auto& scenario = player->Answers();
 
-    PlayerRound r = TimedRound(ms);
-    Check(r.outcome == PlayerRound::Outcome::Answered, "a player that answers: answered");
+    player::Round r = TimedRound(ms);
+    Check(r.outcome == player::Round::Outcome::Answered, "a player that answers: answered");
     const auto t = display::TrackFromAnswers(r.answers);
     Check(t.has_value(), "its answers make a track");
     if (t) {
@@ -62,8 +62,8 @@ int main() {
 
     // A short round: only what moves, in four queries.
     const long before = player->Queries();
-    r = platform::QueryPlayer(platform::PlayerQueries::Moving);
-    Check(r.outcome == PlayerRound::Outcome::Answered, "a short round: answered");
+    r = player::QueryRemote(player::Queries::Moving);
+    Check(r.outcome == player::Round::Outcome::Answered, "a short round: answered");
     Check(r.answers.version == 0x2091 && r.answers.playState == 1 && r.answers.positionMs == 65'000 &&
               r.answers.playlistPosition == 2,
           "version, play state, position and entry");
@@ -74,20 +74,20 @@ int main() {
     // The caller hears of every answered query and can end the round after any of them.
     int heard = 0;
     long sent = player->Queries();
-    r = platform::QueryPlayer(platform::PlayerQueries::All, [&] { return ++heard > 0; });
-    Check(r.outcome == PlayerRound::Outcome::Answered && heard == player->Queries() - sent,
+    r = player::QueryRemote(player::Queries::All, [&] { return ++heard > 0; });
+    Check(r.outcome == player::Round::Outcome::Answered && heard == player->Queries() - sent,
           "told of each of the " + std::to_string(heard) + " answered queries");
     heard = 0;
     sent = player->Queries();
-    r = platform::QueryPlayer(platform::PlayerQueries::All, [&] { return ++heard < 3; });
-    Check(r.outcome == PlayerRound::Outcome::NoAnswer && !r.answers.title && player->Queries() - sent == 3,
+    r = player::QueryRemote(player::Queries::All, [&] { return ++heard < 3; });
+    Check(r.outcome == player::Round::Outcome::NoAnswer && !r.answers.title && player->Queries() - sent == 3,
           "ended by the caller after 3 queries: " + std::to_string(player->Queries() - sent) + " sent");
 
     // A slow player: each query waits for it, none gives up. 60 ms an answer, well inside the
     // timeout, so that a late wake-up on a busy machine does not make it a hung one.
     scenario.answerDelayMs = 60;
     r = TimedRound(ms);
-    Check(r.outcome == PlayerRound::Outcome::Answered && r.answers.title && *r.answers.title == TestPlayer::kTitle,
+    Check(r.outcome == player::Round::Outcome::Answered && r.answers.title && *r.answers.title == TestPlayer::kTitle,
           "a slow player: answered, in " + std::to_string(ms) + " ms");
     scenario.answerDelayMs = 0;
 
@@ -99,24 +99,24 @@ int main() {
     VirtualProtect(pages + 4096, 4096, PAGE_NOACCESS, &old);
     std::memcpy(pages + 4096 - 6, "Edge!", 6);
     scenario.titleAddress = player->Address(pages + 4096 - 6);
-    r = platform::QueryPlayer();
+    r = player::QueryRemote();
     Check(r.answers.title && *r.answers.title == "Edge!", "a string ending on a page's last byte is read");
     std::memset(pages, 'x', 3000);
     pages[3000] = '\0';
     scenario.titleAddress = player->Address(pages);
-    r = platform::QueryPlayer();
-    Check(r.answers.title && r.answers.title->size() == display::kMaxPlayerText,
+    r = player::QueryRemote();
+    Check(r.answers.title && r.answers.title->size() == player::kMaxText,
           "a long string is read up to the bound: " + std::to_string(r.answers.title ? r.answers.title->size() : 0));
     scenario.titleAddress = 0x10;
-    r = platform::QueryPlayer();
-    Check(r.outcome == PlayerRound::Outcome::Answered && !r.answers.title, "an unreadable address: no title");
+    r = player::QueryRemote();
+    Check(r.outcome == player::Round::Outcome::Answered && !r.answers.title, "an unreadable address: no title");
     scenario.titleAddress = player->Address(pages + 4096);
-    r = platform::QueryPlayer();
+    r = player::QueryRemote();
     Check((!r.answers.title || r.answers.title->empty()) && r.answers.fileName && *r.answers.fileName == TestPlayer::kFile,
           "an address in a protected page: no title, the file name still");
     scenario.playlistPosition = -1;
-    r = platform::QueryPlayer();
-    Check(r.outcome == PlayerRound::Outcome::Answered && !r.answers.title && !r.answers.fileName,
+    r = player::QueryRemote();
+    Check(r.outcome == player::Round::Outcome::Answered && !r.answers.title && !r.answers.fileName,
           "no playlist entry: no strings asked for");
     scenario.playlistPosition = 2;
 
@@ -124,14 +124,14 @@ int main() {
     player->Sleep(3'000);
     Sleep(50);
     r = TimedRound(ms);
-    Check(r.outcome == PlayerRound::Outcome::NoAnswer, "a sleeping player: no answer");
+    Check(r.outcome == player::Round::Outcome::NoAnswer, "a sleeping player: no answer");
     Check(ms <= 400, "and the round came back in " + std::to_string(ms) + " ms");
-    for (int i = 0; i < 100 && platform::QueryPlayer().outcome != PlayerRound::Outcome::Answered; ++i) Sleep(100);
-    Check(platform::QueryPlayer().outcome == PlayerRound::Outcome::Answered, "awake again: answered");
+    for (int i = 0; i < 100 && player::QueryRemote().outcome != player::Round::Outcome::Answered; ++i) Sleep(100);
+    Check(player::QueryRemote().outcome == player::Round::Outcome::Answered, "awake again: answered");
 
     Check(player->Quit(), "the test player ended");
     player.reset();
-    Check(platform::QueryPlayer().outcome == PlayerRound::Outcome::NoPlayer, "player gone: no player");
+    Check(player::QueryRemote().outcome == player::Round::Outcome::NoPlayer, "player gone: no player");
     VirtualFree(pages, 0, MEM_RELEASE);
 
     std::printf("%d passed, %d failed\n", g_passed, g_failed);

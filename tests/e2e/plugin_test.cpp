@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "layout/record.h"
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_format.h"
 #include "tests/support/check_lines.h"
 #include "tests/support/raw_store.h"
 

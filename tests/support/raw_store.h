@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/store_format.h"
+#include "layout/store_format.h"
 
 namespace raw_store {
 

@@ -130,20 +130,20 @@ public:
     // The preview's queries: `queryPlayer` plays the player for one round, calling
     // `answered` after each query it answers and Meanwhile for the time a query takes; by
     // default no player runs. Rounds are asked only from a worker's step, with no lock held.
-    using QueryScript = std::function<platform::PlayerRound(platform::PlayerQueries, const std::function<bool()>&)>;
+    using QueryScript = std::function<player::Round(player::Queries, const std::function<bool()>&)>;
     QueryScript queryPlayer;
     struct Round {
         uint64_t at;  // the clock when it began
-        platform::PlayerQueries which;
+        player::Queries which;
     };
     std::vector<Round> rounds;
-    platform::PlayerRound QueryPlayer(platform::PlayerQueries which, const std::function<bool()>& answered) override {
+    player::Round QueryPlayer(player::Queries which, const std::function<bool()>& answered) override {
         Log("QueryPlayer");
         if (stepping_ == 0) ADD_FAILURE() << "the player is asked outside a worker's step";
         for (const FakeLock* lock : locks_)
             if (lock->held) ADD_FAILURE() << "the player is asked with a lock held: the window would wait on it";
         rounds.push_back({nowMs, which});
-        return queryPlayer ? queryPlayer(which, answered) : platform::PlayerRound{};
+        return queryPlayer ? queryPlayer(which, answered) : player::Round{};
     }
 
     // Locks: one thread here, so a lock taken twice would be a deadlock on two.

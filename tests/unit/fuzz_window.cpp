@@ -17,7 +17,7 @@
 
 #include "forms/CustomPortDlg.h"
 #include "forms/Winampform.h"
-#include "plugin/store_codec.h"
+#include "layout/store_codec.h"
 #include "tests/unit/fakes.h"
 
 namespace {

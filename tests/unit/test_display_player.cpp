@@ -12,8 +12,8 @@ namespace {
 using namespace display;
 
 // A player playing entry 3 of 7, 1:05 into a 4:00 track.
-PlayerAnswers Playing() {
-    PlayerAnswers a;
+player::Answers Playing() {
+    player::Answers a;
     a.version = 0x2091;
     a.playState = 1;
     a.positionMs = 65'000;
@@ -70,58 +70,58 @@ TEST(DisplayPlayer, EachContentKindFromTheAnswers) {
 TEST(DisplayPlayer, NonsenseAnswers) {
     struct Case {
         const char* name;
-        void (*change)(PlayerAnswers&);
+        void (*change)(player::Answers&);
         int32_t code;
         std::string want;
     } cases[] = {
-        {"title unreadable", [](PlayerAnswers& a) { a.title.reset(); }, 16, ""},
-        {"file name unreadable", [](PlayerAnswers& a) { a.fileName.reset(); }, 18, ""},
-        {"length 0", [](PlayerAnswers& a) { a.lengthSeconds = 0; }, 11, std::string(16, ' ')},
-        {"length unknown", [](PlayerAnswers& a) { a.lengthSeconds = -1; }, 11, std::string(16, ' ')},
-        {"length 0, time still shows", [](PlayerAnswers& a) { a.lengthSeconds = 0; }, 10, "Playing     1:05"},
-        {"position past the length", [](PlayerAnswers& a) { a.positionMs = 900'000; }, 10, "Playing     4:00"},
-        {"position past the length, bar", [](PlayerAnswers& a) { a.positionMs = 900'000; }, 11, std::string(16, '\\')},
-        {"negative position", [](PlayerAnswers& a) { a.positionMs = -1; }, 10, "Playing     0:00"},
-        {"huge length", [](PlayerAnswers& a) { a.lengthSeconds = 0x7FFFFFFF; a.positionMs = 0x7FFFFFFF; }, 10,
+        {"title unreadable", [](player::Answers& a) { a.title.reset(); }, 16, ""},
+        {"file name unreadable", [](player::Answers& a) { a.fileName.reset(); }, 18, ""},
+        {"length 0", [](player::Answers& a) { a.lengthSeconds = 0; }, 11, std::string(16, ' ')},
+        {"length unknown", [](player::Answers& a) { a.lengthSeconds = -1; }, 11, std::string(16, ' ')},
+        {"length 0, time still shows", [](player::Answers& a) { a.lengthSeconds = 0; }, 10, "Playing     1:05"},
+        {"position past the length", [](player::Answers& a) { a.positionMs = 900'000; }, 10, "Playing     4:00"},
+        {"position past the length, bar", [](player::Answers& a) { a.positionMs = 900'000; }, 11, std::string(16, '\\')},
+        {"negative position", [](player::Answers& a) { a.positionMs = -1; }, 10, "Playing     0:00"},
+        {"huge length", [](player::Answers& a) { a.lengthSeconds = 0x7FFFFFFF; a.positionMs = 0x7FFFFFFF; }, 10,
          "Playing 596:31:23"},
-        {"unknown play state", [](PlayerAnswers& a) { a.playState = 2; }, 10, "Stopped"},
-        {"paused", [](PlayerAnswers& a) { a.playState = 3; }, 10, "Paused      1:05"},
-        {"stopped", [](PlayerAnswers& a) { a.playState = 0; }, 15, "Track 3 of 7 - Stopped"},
-        {"position outside the playlist", [](PlayerAnswers& a) { a.playlistPosition = 7; }, 15, "Track 0 of 7 - Playing"},
-        {"negative playlist", [](PlayerAnswers& a) { a.playlistLength = -4; a.playlistPosition = -1; }, 15,
+        {"unknown play state", [](player::Answers& a) { a.playState = 2; }, 10, "Stopped"},
+        {"paused", [](player::Answers& a) { a.playState = 3; }, 10, "Paused      1:05"},
+        {"stopped", [](player::Answers& a) { a.playState = 0; }, 15, "Track 3 of 7 - Stopped"},
+        {"position outside the playlist", [](player::Answers& a) { a.playlistPosition = 7; }, 15, "Track 0 of 7 - Playing"},
+        {"negative playlist", [](player::Answers& a) { a.playlistLength = -4; a.playlistPosition = -1; }, 15,
          "Playlist empty - Playing"},
-        {"sample rate in Hz", [](PlayerAnswers& a) { a.sampleRate = 44'100; }, 17, "192 kbps  44 kHz  Stereo"},
-        {"negative rates", [](PlayerAnswers& a) { a.sampleRate = -3; a.bitRate = -1; a.channels = -2; }, 17,
+        {"sample rate in Hz", [](player::Answers& a) { a.sampleRate = 44'100; }, 17, "192 kbps  44 kHz  Stereo"},
+        {"negative rates", [](player::Answers& a) { a.sampleRate = -3; a.bitRate = -1; a.channels = -2; }, 17,
          "0 kbps  0 kHz  0 ch"},
-        {"no info answers", [](PlayerAnswers& a) { a.sampleRate.reset(); a.bitRate.reset(); a.channels.reset(); }, 17,
+        {"no info answers", [](player::Answers& a) { a.sampleRate.reset(); a.bitRate.reset(); a.channels.reset(); }, 17,
          "0 kbps  0 kHz  0 ch"},
-        {"eq out of range", [](PlayerAnswers& a) { a.eqBands[0] = -50; a.eqBands[1] = 1'000; a.eqPreamp = 64; }, 20,
+        {"eq out of range", [](player::Answers& a) { a.eqBands[0] = -50; a.eqBands[1] = 1'000; a.eqPreamp = 64; }, 20,
          "EQ on, preamp -20 dB: 60 +20, 170 -20, 310 0, 600 0, 1k 0, 3k 0, 6k 0, 12k 0, 14k 0, 16k 0"},
-        {"eq unanswered", [](PlayerAnswers& a) { a.eqOn.reset(); }, 20, "EQ off"},
-        {"no such version", [](PlayerAnswers& a) { a.version = -7; }, 13, "WinAMP"},
-        {"a stream", [](PlayerAnswers& a) { a.fileName = "http://listen.example.net:8010/live"; }, 19,
+        {"eq unanswered", [](player::Answers& a) { a.eqOn.reset(); }, 20, "EQ off"},
+        {"no such version", [](player::Answers& a) { a.version = -7; }, 13, "WinAMP"},
+        {"a stream", [](player::Answers& a) { a.fileName = "http://listen.example.net:8010/live"; }, 19,
          "http://listen.example.net:8010/live"},
-        {"not a stream", [](PlayerAnswers& a) { a.fileName = "C:\\a://b.mp3"; }, 19, "No URL"},
-        {"characters outside ASCII", [](PlayerAnswers& a) { a.title = "Se\xF1or \\ Gr\xFC\xDF \xC0"; }, 16, "Se\xF1or / Gr\xFC\xDF A"},
-        {"string with a NUL inside", [](PlayerAnswers& a) { a.title = std::string("Keep\0Drop", 9); }, 16, "Keep"},
+        {"not a stream", [](player::Answers& a) { a.fileName = "C:\\a://b.mp3"; }, 19, "No URL"},
+        {"characters outside ASCII", [](player::Answers& a) { a.title = "Se\xF1or \\ Gr\xFC\xDF \xC0"; }, 16, "Se\xF1or / Gr\xFC\xDF A"},
+        {"string with a NUL inside", [](player::Answers& a) { a.title = std::string("Keep\0Drop", 9); }, 16, "Keep"},
     };
     for (const auto& c : cases) {
-        PlayerAnswers a = Playing();
+        player::Answers a = Playing();
         c.change(a);
         const auto t = TrackFromAnswers(a);
         ASSERT_TRUE(t) << c.name;
         EXPECT_EQ(c.want, Kind(c.code, *t)) << c.name;
     }
-    PlayerAnswers longTitle = Playing();
+    player::Answers longTitle = Playing();
     longTitle.title = std::string(5'000, 'y');
-    EXPECT_EQ(kMaxPlayerText, TrackFromAnswers(longTitle)->title.size());
+    EXPECT_EQ(player::kMaxText, TrackFromAnswers(longTitle)->title.size());
     // A window that answers neither the version nor the play state is no player.
-    PlayerAnswers noVersion = Playing(), noState = Playing();
+    player::Answers noVersion = Playing(), noState = Playing();
     noVersion.version.reset();
     noState.playState.reset();
     EXPECT_FALSE(TrackFromAnswers(noVersion));
     EXPECT_FALSE(TrackFromAnswers(noState));
-    EXPECT_FALSE(TrackFromAnswers(PlayerAnswers{}));
+    EXPECT_FALSE(TrackFromAnswers(player::Answers{}));
 }
 
 // ---- switching ------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ TEST(DisplayPlayerSource, ThereGoneHungBack) {
             case Step::Answer: s.Answered(st.at, Playing()); break;
             case Step::Gone: s.Missed(st.at, PlayerSource::Miss::NoPlayer); break;
             case Step::Hung: s.Missed(st.at, PlayerSource::Miss::NoAnswer); break;
-            case Step::Nonsense: s.Answered(st.at, PlayerAnswers{}); break;
+            case Step::Nonsense: s.Answered(st.at, player::Answers{}); break;
             case Step::Look: break;
         }
         EXPECT_EQ(st.player, s.ShowsPlayer(st.at)) << "at " << st.at;
@@ -242,7 +242,7 @@ TEST(DisplayPlayerSource, AnsweredQueriesOfALongRoundKeepThePlayersTrack) {
 // Short rounds ask only what moves; they lay their answers over the last full round's.
 TEST(DisplayPlayerSource, ShortRoundsBetweenFullOnes) {
     const auto Moving = [] {
-        PlayerAnswers m;
+        player::Answers m;
         m.version = 0x2091;
         m.playState = 3;
         m.positionMs = 70'000;
@@ -251,18 +251,18 @@ TEST(DisplayPlayerSource, ShortRoundsBetweenFullOnes) {
     };
     struct Case {
         const char* name;
-        void (*change)(PlayerAnswers&);
+        void (*change)(player::Answers&);
         bool player;     // the player's track shows afterwards
         bool asksAll;    // the next round asks everything
         uint64_t next;   // ms after the round until the next one
         uint32_t positionMs;
     } cases[] = {
-        {"what moved", [](PlayerAnswers&) {}, true, false, 250, 70'000},
-        {"past the length", [](PlayerAnswers& m) { m.positionMs = 900'000; }, true, false, 250, 240'000},
-        {"another entry", [](PlayerAnswers& m) { m.playlistPosition = 3; }, true, true, 0, 65'000},
-        {"another version", [](PlayerAnswers& m) { m.version = 0x5666; }, true, true, 0, 65'000},
-        {"no version", [](PlayerAnswers& m) { m.version.reset(); }, false, true, 1'000, 0},
-        {"no play state", [](PlayerAnswers& m) { m.playState.reset(); }, false, true, 1'000, 0},
+        {"what moved", [](player::Answers&) {}, true, false, 250, 70'000},
+        {"past the length", [](player::Answers& m) { m.positionMs = 900'000; }, true, false, 250, 240'000},
+        {"another entry", [](player::Answers& m) { m.playlistPosition = 3; }, true, true, 0, 65'000},
+        {"another version", [](player::Answers& m) { m.version = 0x5666; }, true, true, 0, 65'000},
+        {"no version", [](player::Answers& m) { m.version.reset(); }, false, true, 1'000, 0},
+        {"no play state", [](player::Answers& m) { m.playState.reset(); }, false, true, 1'000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +271,7 @@ TEST(DisplayPlayerSource, ShortRoundsBetweenFullOnes) {
         ASSERT_TRUE(s.AsksAll(0));
         s.Answered(0, Playing());
         ASSERT_FALSE(s.AsksAll(250));
-        PlayerAnswers m = Moving();
+        player::Answers m = Moving();
         c.change(m);
         s.AnsweredMoving(250, m);
         EXPECT_EQ(c.player, s.ShowsPlayer(250));

@@ -69,8 +69,8 @@ struct Driver {
         }
     }
 
-    PlayerAnswers Answers() {
-        PlayerAnswers a;
+    player::Answers Answers() {
+        player::Answers a;
         for (auto* v : {&a.version, &a.playState, &a.positionMs, &a.lengthSeconds, &a.playlistLength,
                         &a.playlistPosition, &a.sampleRate, &a.bitRate, &a.channels, &a.eqPreamp, &a.eqOn})
             *v = Answer();
@@ -223,7 +223,7 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
     uint64_t now = 0;
     source.Open(now);
     for (int round = 0; round < 3'000 && !HasFatalFailure(); ++round) {
-        const PlayerAnswers answers = d.Answers();
+        const player::Answers answers = d.Answers();
         if (const auto t = TrackFromAnswers(answers)) {
             if (t->lengthMs) {
                 EXPECT_LE(t->positionMs, t->lengthMs);
@@ -232,8 +232,8 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
             EXPECT_GE(t->playlistPosition, 0);
             EXPECT_LE(t->eqPreamp, 63);
             for (uint8_t b : t->eqBands) EXPECT_LE(b, 63);
-            EXPECT_LE(t->title.size(), kMaxPlayerText);
-            EXPECT_LE(t->fileName.size(), kMaxPlayerText);
+            EXPECT_LE(t->title.size(), player::kMaxText);
+            EXPECT_LE(t->fileName.size(), player::kMaxText);
             EXPECT_TRUE(t->playState == kPlaying || t->playState == kPaused || t->playState == kStopped);
         }
         bool player = false;

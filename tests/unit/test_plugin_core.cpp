@@ -15,7 +15,7 @@ using namespace quil_plugin;
 class FakeEnvironment : public Environment {
 public:
     Settings settings;
-    display::PlayerAnswers answers;
+    player::Answers answers;
     uint64_t now = 1'000;
     int reads = 0;
 
@@ -38,7 +38,7 @@ public:
         ++reads;
         return settings;
     }
-    display::PlayerAnswers AskPlayer() override { return answers; }
+    player::Answers AskPlayer() override { return answers; }
     uint64_t TickMs() override { return now; }
     display::TimeOfDay LocalTime() override { return {8, 30, 0}; }
 };
@@ -134,7 +134,7 @@ TEST_F(PluginCoreTest, NonsenseFromThePlayerShowsAStoppedEmptyTrackOrClampedValu
     env.settings.layout.lines[0] = {10, 0};  // Play Status over the title
     env.settings.layout.lines[1] = {16, 1};
     core.Start();
-    env.answers = display::PlayerAnswers{};  // nothing answered: no player
+    env.answers = player::Answers{};  // nothing answered: no player
     Run(kTickMs);
     EXPECT_EQ("Stopped         \r\n                ", out.shown.back());
     env.answers.version = 0x2091;

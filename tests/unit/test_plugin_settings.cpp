@@ -6,11 +6,13 @@
 #include "layout/convert.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
-#include "plugin/store_codec.h"
+#include "layout/store_codec.h"
 
 namespace {
 
 using namespace quil_plugin;
+using layout::kTypeDword;
+using layout::StoredValue;
 
 StoredValue Dword(uint32_t v) {
     return StoredValue{true, kTypeDword, {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}};
@@ -42,8 +44,8 @@ TEST(PluginSettings, ColumnsAndDelayMultiplierFromStoredValues) {
         {"REG_DWORD of no bytes", Raw(kTypeDword, {}), 16, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.columns, ColumnsFrom(c.value)) << c.what;
-        EXPECT_EQ(c.multiplier, DelayMultiplierFrom(c.value)) << c.what;
+        EXPECT_EQ(c.columns, layout::DwordFrom(layout::kColumns, c.value)) << c.what;
+        EXPECT_EQ(c.multiplier, layout::DwordFrom(layout::kDelayMultiplier, c.value)) << c.what;
     }
 }
 

@@ -27,8 +27,8 @@ const char kTitle[] = "Fenwick Lane - Copper Skies Over Alder Bay";
 const char kSampleTitle[] = "Orla Brightwater - Lanterns Over Kessel Quay";
 
 // A player playing entry 3 of 7, 1:05 into a 4:00 track.
-display::PlayerAnswers Playing() {
-    display::PlayerAnswers a;
+player::Answers Playing() {
+    player::Answers a;
     a.version = 0x5666;
     a.playState = 1;
     a.positionMs = 65'000;
@@ -58,25 +58,25 @@ struct PreviewWithPlayer : ::testing::Test {
     forms::Tfvarlo fvarlo{app, platform, "www.vantrel.example"};
     forms::TCustomPortDialog dialog{app};
     Player player = Player::Answering;
-    display::PlayerAnswers answers = Playing();  // what it answers while it answers
+    player::Answers answers = Playing();  // what it answers while it answers
 
     PreviewWithPlayer() {
         app.SetTitle(forms::kApplicationTitle);
         fvarlo.SetPortDialog(&dialog);
-        platform.queryPlayer = [this](platform::PlayerQueries which, const std::function<bool()>& answered) {
-            platform::PlayerRound round;
-            const bool all = which == platform::PlayerQueries::All;
+        platform.queryPlayer = [this](player::Queries which, const std::function<bool()>& answered) {
+            player::Round round;
+            const bool all = which == player::Queries::All;
             switch (player) {
                 case Player::Answering:
                 case Player::Slow:
                     // Each query as the real round sends them: 23 in all, 4 in a short round.
                     // What the player answers is read at the end of the round.
-                    round.outcome = platform::PlayerRound::Outcome::NoAnswer;
+                    round.outcome = player::Round::Outcome::NoAnswer;
                     for (int query = 0; query < (all ? 23 : 4); ++query) {
                         if (player == Player::Slow) platform.Meanwhile(kSlowAnswerMs);
                         if (!answered()) return round;
                     }
-                    round.outcome = platform::PlayerRound::Outcome::Answered;
+                    round.outcome = player::Round::Outcome::Answered;
                     if (all) {
                         round.answers = answers;
                     } else {  // a short round: only what moves
@@ -89,10 +89,10 @@ struct PreviewWithPlayer : ::testing::Test {
                 case Player::Gone: break;
                 case Player::Hung:  // the first query waits out its timeout and the round gives up
                     platform.Meanwhile(100);
-                    round.outcome = platform::PlayerRound::Outcome::NoAnswer;
+                    round.outcome = player::Round::Outcome::NoAnswer;
                     break;
                 case Player::Nonsense:  // answers, but none a player gives: no version, no play state
-                    round.outcome = platform::PlayerRound::Outcome::Answered;
+                    round.outcome = player::Round::Outcome::Answered;
                     break;
             }
             return round;
@@ -174,7 +174,7 @@ TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClose
     ASSERT_EQ(platform.LiveWorkers(), 1);
     Play(10);
     ASSERT_EQ(platform.rounds.size(), 1u) << "the worker asked at once";
-    EXPECT_EQ(platform.rounds[0].which, platform::PlayerQueries::All);
+    EXPECT_EQ(platform.rounds[0].which, player::Queries::All);
     EXPECT_TRUE(ShowsPlayer()) << "its answer shows at the short timer's next tick: " << Status();
     EXPECT_TRUE(ScrollsOf(Line(0), kTitle)) << Line(0);
     EXPECT_FALSE(P().Timer_Follow.Enabled()) << "the short timer stops once the first round has ended";
@@ -187,7 +187,7 @@ TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClose
     // Everything every two seconds, only what moves in between.
     std::vector<uint64_t> full;
     for (const auto& r : at)
-        if (r.which == platform::PlayerQueries::All) full.push_back(r.at);
+        if (r.which == player::Queries::All) full.push_back(r.at);
     EXPECT_GE(full.size(), 5u);
     for (std::size_t i = 1; i < full.size(); ++i) {
         EXPECT_GE(full[i] - full[i - 1], 2'000u);
@@ -209,7 +209,7 @@ TEST_F(PreviewWithPlayer, AsksAtOpenThenAtMostFourTimesASecondAndNeverWhileClose
     Open();
     Play(10);
     EXPECT_EQ(at.size(), asked + 1) << "opened again: asked at once";
-    EXPECT_EQ(at.back().which, platform::PlayerQueries::All);
+    EXPECT_EQ(at.back().which, player::Queries::All);
     EXPECT_TRUE(ShowsPlayer());
 }
 
@@ -290,7 +290,7 @@ TEST_F(PreviewWithPlayer, ThereGoneHungNonsenseBack) {
         }
         if (phase.showsPlayer && !showedPlayer) {
             ASSERT_FALSE(asked.empty());
-            EXPECT_EQ(asked[0].which, platform::PlayerQueries::All) << "coming back, the player is asked everything";
+            EXPECT_EQ(asked[0].which, player::Queries::All) << "coming back, the player is asked everything";
         }
         showedPlayer = phase.showsPlayer;
     }
@@ -385,7 +385,7 @@ TEST_F(PreviewWithPlayer, ShortRoundsMoveThePositionAndANewEntryIsAskedInFull) {
     answers.positionMs = 66'000;
     Play(300);
     EXPECT_EQ(Line(1), "Playing     1:06") << "a short round brought the position";
-    EXPECT_EQ(platform.rounds.back().which, platform::PlayerQueries::Moving);
+    EXPECT_EQ(platform.rounds.back().which, player::Queries::Moving);
 
     answers.playlistPosition = 3;
     answers.title = "Next One";
@@ -395,8 +395,8 @@ TEST_F(PreviewWithPlayer, ShortRoundsMoveThePositionAndANewEntryIsAskedInFull) {
     EXPECT_EQ(Line(0), "Next One        ");
     EXPECT_EQ(Line(1), "Playing     0:01");
     ASSERT_GE(platform.rounds.size(), before + 2);
-    EXPECT_EQ(platform.rounds[before].which, platform::PlayerQueries::Moving);
-    EXPECT_EQ(platform.rounds[before + 1].which, platform::PlayerQueries::All) << "then everything, at once";
+    EXPECT_EQ(platform.rounds[before].which, player::Queries::Moving);
+    EXPECT_EQ(platform.rounds[before + 1].which, player::Queries::All) << "then everything, at once";
     EXPECT_LE(platform.rounds[before + 1].at - platform.rounds[before].at, 125u);
 }
 

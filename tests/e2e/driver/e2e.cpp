@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "plugin/quil_plugin.h"
-#include "plugin/store_format.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
@@ -509,9 +509,9 @@ HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption, int size)
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = platform::kPlayerWindowClass;
+    wc.lpszClassName = player::kWindowClass;
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, platform::kPlayerWindowClass, caption, WS_OVERLAPPED, 0, 0, size, size, nullptr, nullptr,
+    HWND hwnd = CreateWindowExA(0, player::kWindowClass, caption, WS_OVERLAPPED, 0, 0, size, size, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     return hwnd;
@@ -519,7 +519,7 @@ HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption, int size)
 
 void DestroyPlayerWindow(HWND hwnd) {
     if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-    UnregisterClassA(platform::kPlayerWindowClass, GetModuleHandleA(nullptr));
+    UnregisterClassA(player::kWindowClass, GetModuleHandleA(nullptr));
 }
 
 DWORD WINAPI FakePlayer::ThreadMain(void* p) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/store_format.h"
+#include "layout/store_format.h"
 #include "tests/support/raw_store.h"
 
 namespace e2e::settings {

@@ -9,7 +9,7 @@ namespace {
 
 constexpr UINT kSleepFor = WM_APP + 1;     // wParam: ms the thread waits
 constexpr UINT kRunOnThread = WM_APP + 2;  // wParam: the function, lParam: its argument
-constexpr const char* kClass = platform::kPlayerWindowClass;
+constexpr const char* kClass = player::kWindowClass;
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/quil_plugin.h"
-#include "plugin/store_codec.h"
-#include "plugin/store_format.h"
+#include "layout/plugin_exports.h"
+#include "layout/store_codec.h"
+#include "layout/store_format.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The player's window messages that the preview and the plugin ask, and the bounded read of a
-// string the player hands over by address. Win32 only; header-only, so the plugin library
-// uses it without linking the platform layer.
+// string the player hands over by address. Win32 only.
 #pragma once
 
 #include <windows.h>
@@ -10,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "display/player.h"
+#include "player/answers.h"
 
-namespace platform {
+namespace player {
 
 // Query numbers, sent as WM_USER with the number in lParam.
 enum : LPARAM {
@@ -27,7 +26,7 @@ enum : LPARAM {
     kGetListTitle = 212,
 };
 
-// Up to display::kMaxPlayerText characters at `address` in `process`, stopping at the NUL.
+// Up to kMaxText characters at `address` in `process`, stopping at the NUL.
 // The address may be anything, so it is read through the system's checked copy a page at a
 // time: a string that ends just before an unreadable page is still read. nullopt when the
 // first byte cannot be read.
@@ -37,8 +36,8 @@ inline std::optional<std::string> ReadPlayerString(HANDLE process, uintptr_t add
     std::string text;
     uintptr_t at = address;
     char chunk[kPage];
-    while (text.size() < display::kMaxPlayerText) {
-        const std::size_t want = std::min<std::size_t>(kPage - at % kPage, display::kMaxPlayerText - text.size());
+    while (text.size() < kMaxText) {
+        const std::size_t want = std::min<std::size_t>(kPage - at % kPage, kMaxText - text.size());
         SIZE_T got = 0;
         if (!ReadProcessMemory(process, reinterpret_cast<LPCVOID>(at), chunk, want, &got) || got == 0)
             return text.empty() ? std::nullopt : std::optional<std::string>(text);
@@ -50,4 +49,4 @@ inline std::optional<std::string> ReadPlayerString(HANDLE process, uintptr_t add
     return text;
 }
 
-}  // namespace platform
+}  // namespace player

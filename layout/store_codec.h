@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "layout/record.h"
-#include "plugin/store_format.h"
+#include "layout/store_format.h"
 
 namespace quil_store {
 

@@ -1,0 +1,50 @@
+// The values that gen_quil.dll keeps beside the layout, and the names the panel and the
+// plugin share: each value's name, registry type, range and default, written once here and
+// used by the library, the plugin and the panel. Plain C++: the registry itself is read by
+// the caller, which hands over what it found.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace layout {
+
+// Sent to the player's window after every stored save, so the plugin reads everything again.
+constexpr const char* kConfigMessageName = "QUIL_Config";
+
+// Under HKEY_LOCAL_MACHINE: the panel records its path here when it closes (only when the key
+// exists), and the plugin's Configure starts it from there.
+constexpr const char* kPanelPathKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";
+
+// Registry value types, by the numbers the registry uses.
+enum ValueType : uint32_t { kTypeString = 1, kTypeExpandString = 2, kTypeBinary = 3, kTypeDword = 4 };
+
+// A registry value as read: its type and bytes, or not found.
+struct StoredValue {
+    bool found = false;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+};
+
+// A REG_DWORD value of the plugin's, under the layout's key (HKEY_CURRENT_USER).
+struct DwordSetting {
+    const char* name;
+    int min;
+    int max;
+    int fallback;  // what a missing value, or one out of range or of another type, counts as
+};
+
+constexpr DwordSetting kColumns{"Columns", 8, 40, 16};  // the module's width in characters
+constexpr DwordSetting kDelayMultiplier{"DelayMultiplier", 1, 16, 1};  // stretches the module's waits
+
+// REG_SZ, written by the plugin: what it is doing, for the panel to show.
+constexpr const char* kStatusValue = "DisplayStatus";
+
+// A REG_DWORD of exactly four bytes within the setting's range, else its default.
+int DwordFrom(const DwordSetting& setting, const StoredValue& value);
+// A REG_SZ (or REG_EXPAND_SZ, not expanded) up to its first NUL; nullopt for another type.
+std::optional<std::string> TextFrom(const StoredValue& value);
+
+}  // namespace layout
