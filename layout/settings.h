@@ -39,6 +39,20 @@ struct DwordSetting {
 constexpr DwordSetting kColumns{"Columns", 8, 40, 16};  // the module's width in characters
 constexpr DwordSetting kDelayMultiplier{"DelayMultiplier", 1, 16, 1};  // stretches the module's waits
 
+constexpr DwordSetting kRows{"Rows", 2, 4, 2};  // the module's rows: 2 or 4 (3 counts as the default)
+
+// Which kind of module is connected: the parallel HD44780 on the layout's port, or a serial
+// module with the Matrix Orbital command set.
+enum ModuleKind : int { kParallelModule = 0, kSerialModule = 1 };
+constexpr DwordSetting kModule{"Module", kParallelModule, kSerialModule, kParallelModule};
+// The serial module's COM port (REG_SZ, "COM1" ... "COM256"), its baud rate (one of
+// kBaudRates) and how long the module is given to be ready after the port opens.
+constexpr const char* kSerialPortValue = "SerialPort";
+constexpr const char* kDefaultSerialPort = "COM1";
+constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
+constexpr DwordSetting kBaudRate{"BaudRate", 9600, 115200, 19200};  // and only one of kBaudRates
+constexpr DwordSetting kStartupWaitMs{"StartupWaitMs", 0, 10000, 2000};
+
 // REG_SZ, written by the plugin: what it is doing, for the panel to show.
 constexpr const char* kStatusValue = "DisplayStatus";
 
