@@ -102,9 +102,9 @@ bool OutputThread::Begin() {
     return thread_ != nullptr;
 }
 
-void OutputThread::Restart(uint32_t port, int delayMultiplier) {
+void OutputThread::Restart(const ModuleSettings& module) {
     EnterCriticalSection(&lock_);
-    restart_ = Start{port, delayMultiplier};
+    restart_ = module;
     LeaveCriticalSection(&lock_);
     SetEvent(wake_);
 }
@@ -146,7 +146,7 @@ void OutputThread::Run() {
         WaitForSingleObject(wake_, driver ? kRefreshMs : INFINITE);
         EnterCriticalSection(&lock_);
         const bool stop = stop_;
-        std::optional<Start> restart = std::exchange(restart_, std::nullopt);
+        std::optional<ModuleSettings> restart = std::exchange(restart_, std::nullopt);
         if (frame_) latest = std::exchange(frame_, std::nullopt);
         LeaveCriticalSection(&lock_);
 
@@ -161,7 +161,7 @@ void OutputThread::Run() {
             WriteStatus(StatusText(state, restart->port));
             if (state == PortState::Driving) {
                 port.SetAddress(restart->port);
-                driver.emplace(port, restart->multiplier);
+                driver.emplace(port, restart->delayMultiplier);
                 driver->Start();
             }
         }

@@ -23,7 +23,7 @@ public:
     OutputThread& operator=(const OutputThread&) = delete;
 
     bool Begin();
-    void Restart(uint32_t port, int delayMultiplier) override;
+    void Restart(const ModuleSettings& module) override;
     void Show(const display::Frame& frame) override;
     // Clears the module and switches it off, unloads the port library and ends the thread,
     // waiting at most timeoutMs; false when it did not end in time.
@@ -38,11 +38,7 @@ private:
     HANDLE wake_ = nullptr;
     HANDLE thread_ = nullptr;
     // Under lock_:
-    struct Start {
-        uint32_t port;
-        int multiplier;
-    };
-    std::optional<Start> restart_;
+    std::optional<ModuleSettings> restart_;
     std::optional<display::Frame> frame_;
     bool stop_ = false;
 };

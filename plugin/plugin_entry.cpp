@@ -72,8 +72,7 @@ public:
     Settings ReadSettings() override {
         layout::RecordHeader loaded{0, nullptr};
         const uint32_t port = QUIL_LoadRegistry(&loaded);
-        const Settings settings = SettingsFrom(port, loaded, ReadOwnValue(layout::kColumns.name),
-                                               ReadOwnValue(layout::kDelayMultiplier.name));
+        const Settings settings = SettingsFrom(port, loaded, &ReadOwnValue);
         std::free(loaded.pages);
         return settings;
     }

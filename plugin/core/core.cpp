@@ -7,7 +7,7 @@ PluginCore::PluginCore(Environment& environment, ModuleOutput& output) : environ
 void PluginCore::Start() {
     settings_ = environment_.ReadSettings();
     playback_.emplace(settings_.layout, environment_.TickMs());
-    output_.Restart(settings_.port, settings_.delayMultiplier);
+    output_.Restart(settings_.module);
     Ask();
     Render(true);
 }
@@ -28,10 +28,10 @@ void PluginCore::Ask() {
 void PluginCore::Reload() {
     if (!playback_) return;
     const Settings fresh = environment_.ReadSettings();
-    const bool restart = fresh.port != settings_.port || fresh.delayMultiplier != settings_.delayMultiplier;
+    const bool restart = fresh.module != settings_.module;
     settings_ = fresh;
     playback_.emplace(settings_.layout, environment_.TickMs());
-    if (restart) output_.Restart(settings_.port, settings_.delayMultiplier);
+    if (restart) output_.Restart(settings_.module);
     Render(true);
 }
 

@@ -29,8 +29,8 @@ public:
 class ModuleOutput {
 public:
     virtual ~ModuleOutput() = default;
-    // (Re)initialises the module at this port with this delay multiplier.
-    virtual void Restart(uint32_t port, int delayMultiplier) = 0;
+    // (Re)initialises the module with these settings.
+    virtual void Restart(const ModuleSettings& module) = 0;
     // The newest frame; one that the thread has not written yet is replaced.
     virtual void Show(const display::Frame& frame) = 0;
 };
@@ -42,8 +42,8 @@ public:
     // Reads the settings, starts the module and shows the first frame of what plays.
     void Start();
     void Tick();
-    // The panel saved: the settings again, page 1 again, the module again when the port
-    // or the delay multiplier changed.
+    // The panel saved: the settings again, page 1 again, the module again when its
+    // settings changed.
     void Reload();
 
     const Settings& Current() const { return settings_; }

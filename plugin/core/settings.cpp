@@ -19,8 +19,7 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
 
 }  // namespace
 
-Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const layout::StoredValue& columns,
-                      const layout::StoredValue& delayMultiplier) {
+Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read) {
     const std::optional<layout::WindowLayout> stored = layout::RecordToWindow(loadedPort, loaded);
     const layout::WindowLayout window = stored ? *stored : layout::DefaultWindowLayout();
     Settings settings;
@@ -28,9 +27,9 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
         settings.layout.lines[line] = {layout::ContentCodeOfRow(window.lines[line].row), window.lines[line].scroll};
     settings.layout.bothPages = window.bothPages;
     for (std::size_t page = 0; page < 2; ++page) settings.layout.delaySeconds[page] = SecondsOf(window.delayTexts[page]);
-    settings.port = layout::PortValueForChoice(window.portText, window.customPort);
-    settings.columns = layout::DwordFrom(layout::kColumns, columns);
-    settings.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, delayMultiplier);
+    settings.module.port = layout::PortValueForChoice(window.portText, window.customPort);
+    settings.columns = layout::DwordFrom(layout::kColumns, read(layout::kColumns.name));
+    settings.module.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, read(layout::kDelayMultiplier.name));
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "display/render.h"
@@ -13,18 +14,26 @@
 
 namespace quil_plugin {
 
-struct Settings {
-    display::LayoutShown layout;
+// What the output thread drives the module with; any change starts the module again.
+struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
-    int columns = layout::kColumns.fallback;
     int delayMultiplier = layout::kDelayMultiplier.fallback;
 
-    bool operator==(const Settings&) const = default;
+    bool operator==(const ModuleSettings&) const = default;
 };
 
+struct Settings {
+    display::LayoutShown layout;
+    ModuleSettings module;
+    int columns = layout::kColumns.fallback;
+};
+
+// Reads one of the plugin's values by name (layout/settings.h) from where they are kept.
+using ValueReader = std::function<layout::StoredValue(const char* name)>;
+
 // The layout and port as the panel loads them from what QUIL_LoadRegistry gave: the
-// default layout when the record does not load, the port as the panel's port box reads it.
-Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const layout::StoredValue& columns,
-                      const layout::StoredValue& delayMultiplier);
+// default layout when the record does not load, the port as the panel's port box reads it;
+// the plugin's own values through `read`.
+Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read);
 
 }  // namespace quil_plugin

@@ -45,15 +45,11 @@ public:
 
 class FakeOutput : public ModuleOutput {
 public:
-    struct Start {
-        uint32_t port;
-        int multiplier;
-    };
-    std::vector<Start> restarts;
+    std::vector<ModuleSettings> restarts;
     std::vector<std::string> shown;  // each frame's text
     std::vector<int> widths;
 
-    void Restart(uint32_t port, int delayMultiplier) override { restarts.push_back({port, delayMultiplier}); }
+    void Restart(const ModuleSettings& module) override { restarts.push_back(module); }
     void Show(const display::Frame& frame) override {
         shown.push_back(frame.Text());
         widths.push_back(frame.width);
@@ -76,12 +72,12 @@ protected:
 };
 
 TEST_F(PluginCoreTest, StartsTheModuleAndScrollsTheTitleOnlyWhenTheFrameChanges) {
-    env.settings.port = 0x3BC;
-    env.settings.delayMultiplier = 4;
+    env.settings.module.port = 0x3BC;
+    env.settings.module.delayMultiplier = 4;
     core.Start();
     ASSERT_EQ(1u, out.restarts.size());
     EXPECT_EQ(0x3BCu, out.restarts[0].port);
-    EXPECT_EQ(4, out.restarts[0].multiplier);
+    EXPECT_EQ(4, out.restarts[0].delayMultiplier);
     ASSERT_EQ(1u, out.shown.size());
     EXPECT_EQ("Fenwick Lane - C", Line1()) << "the first frame already shows what plays";
 
@@ -116,14 +112,14 @@ TEST_F(PluginCoreTest, ReloadShowsTheNewLayoutAtOnceFromPageOne) {
 
 TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
     core.Start();
-    env.settings.port = 0x278;
+    env.settings.module.port = 0x278;
     core.Reload();
     ASSERT_EQ(2u, out.restarts.size());
     EXPECT_EQ(0x278u, out.restarts[1].port);
-    env.settings.delayMultiplier = 16;
+    env.settings.module.delayMultiplier = 16;
     core.Reload();
     ASSERT_EQ(3u, out.restarts.size());
-    EXPECT_EQ(16, out.restarts[2].multiplier);
+    EXPECT_EQ(16, out.restarts[2].delayMultiplier);
     env.settings.columns = 20;  // only the width: the module stays
     core.Reload();
     EXPECT_EQ(3u, out.restarts.size());

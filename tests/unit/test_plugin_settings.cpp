@@ -55,7 +55,10 @@ Settings FromValue(const uint8_t* value, std::size_t size, StoredValue columns =
     layout::PageEntry pages[2];
     const uint32_t port = quil_store::Decode(value, size, pageCount, pages);
     layout::RecordHeader header{pageCount, port ? pages : nullptr};
-    return SettingsFrom(port, header, columns, multiplier);
+    return SettingsFrom(port, header, [&](const char* name) {
+        const std::string n = name;
+        return n == layout::kColumns.name ? columns : n == layout::kDelayMultiplier.name ? multiplier : StoredValue{};
+    });
 }
 
 Settings Stored(int32_t pageCount, layout::PageEntry p1, layout::PageEntry p2, uint32_t port) {
@@ -74,9 +77,9 @@ TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
     EXPECT_EQ(2, s.layout.lines[2].scroll);
     EXPECT_EQ(12, s.layout.lines[3].content);
     EXPECT_TRUE(s.layout.bothPages);
-    EXPECT_EQ(0x278u, s.port);
+    EXPECT_EQ(0x278u, s.module.port);
     EXPECT_EQ(20, s.columns);
-    EXPECT_EQ(3, s.delayMultiplier);
+    EXPECT_EQ(3, s.module.delayMultiplier);
 }
 
 TEST(PluginSettings, DelaysPortsAndOddCodes) {
@@ -89,8 +92,8 @@ TEST(PluginSettings, DelaysPortsAndOddCodes) {
     EXPECT_FALSE(s.layout.bothPages);
     EXPECT_EQ(0, s.layout.lines[2].content);
     // An Other port at 0x3BC; one with no address in its low 16 bits gives none.
-    EXPECT_EQ(0x3BCu, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x3BC).port);
-    EXPECT_EQ(0u, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x10000).port);
+    EXPECT_EQ(0x3BCu, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x3BC).module.port);
+    EXPECT_EQ(0u, Stored(1, {10, 0, 11, 0, 1000}, {}, 0x10000).module.port);
     // Codes no row has show an empty line; a scroll code on a fixed row is dropped, and a
     // scrolling row without one scrolls right.
     s = Stored(1, {99, 1, 10, 2, 1000}, {}, 0x378);
@@ -126,9 +129,9 @@ TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
     for (const auto& c : cases) {
         const Settings s = FromValue(c.value, c.size);
         EXPECT_EQ(defaults.layout, s.layout) << c.what;
-        EXPECT_EQ(layout::kPortLpt1, s.port) << c.what;
+        EXPECT_EQ(layout::kPortLpt1, s.module.port) << c.what;
         EXPECT_EQ(16, s.columns) << c.what;
-        EXPECT_EQ(1, s.delayMultiplier) << c.what;
+        EXPECT_EQ(1, s.module.delayMultiplier) << c.what;
     }
 }
 
