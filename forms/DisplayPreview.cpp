@@ -28,18 +28,14 @@ ui::LcdFrame ToLcdFrame(const display::Frame& frame) {
 TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform::Platform& platform,
                                  PreviewSource source)
     : ui::Form(app, kDisplayPreviewDesc, owner), platform_(platform), source_(std::move(source)) {
-    using namespace std::placeholders;
     RegisterHandler("FormClose", ui::CloseEvent([this](ui::Form* s, ui::CloseAction& a) { FormClose(s, a); }));
-    const std::pair<const char*, void (TDisplayPreview::*)(ui::Control*)> notify[] = {
-        {"Width16Click", &TDisplayPreview::Width16Click},
-        {"Width20Click", &TDisplayPreview::Width20Click},
-        {"NextPageButtonClick", &TDisplayPreview::NextPageButtonClick},
-        {"PauseButtonClick", &TDisplayPreview::PauseButtonClick},
-        {"CloseButtonClick", &TDisplayPreview::CloseButtonClick},
-        {"Timer_PlayTimer", &TDisplayPreview::Timer_PlayTimer},
-        {"Timer_FollowTimer", &TDisplayPreview::Timer_FollowTimer},
-    };
-    for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
+    BindHandlers(this, {{"Width16Click", &TDisplayPreview::Width16Click},
+                        {"Width20Click", &TDisplayPreview::Width20Click},
+                        {"NextPageButtonClick", &TDisplayPreview::NextPageButtonClick},
+                        {"PauseButtonClick", &TDisplayPreview::PauseButtonClick},
+                        {"CloseButtonClick", &TDisplayPreview::CloseButtonClick},
+                        {"Timer_PlayTimer", &TDisplayPreview::Timer_PlayTimer},
+                        {"Timer_FollowTimer", &TDisplayPreview::Timer_FollowTimer}});
     BindEvents();
     StartAtPluginWidth();
 }

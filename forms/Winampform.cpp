@@ -29,19 +29,16 @@ void Tfvarlo::RegisterHandlers() {
                     ui::MouseButtonEvent(std::bind(&Tfvarlo::Image_LogoButtonMouseDown, this, _1, _2, _3, _4, _5)));
     RegisterHandler("Image_LogoButtonMouseUp",
                     ui::MouseButtonEvent(std::bind(&Tfvarlo::Image_LogoButtonMouseUp, this, _1, _2, _3, _4, _5)));
-    const std::pair<const char*, void (Tfvarlo::*)(ui::Control*)> notify[] = {
-        {"Image_LogoButtonClick", &Tfvarlo::Image_LogoButtonClick},
-        {"Timer_StartupTimer", &Tfvarlo::Timer_StartupTimer},
-        {"About1Click", &Tfvarlo::About1Click},
-        {"Exit1Click", &Tfvarlo::Exit1Click},
-        {"DisplayPreview1Click", &Tfvarlo::DisplayPreview1Click},
-        {"Button1Click", &Tfvarlo::Button1Click},
-        {"Button2Click", &Tfvarlo::Button2Click},
-        {"Button3Click", &Tfvarlo::Button3Click},
-        {"DisplayBothCheckBoxClick", &Tfvarlo::DisplayBothCheckBoxClick},
-        {"ComboBox1Change", &Tfvarlo::ComboBox1Change},
-    };
-    for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
+    BindHandlers(this, {{"Image_LogoButtonClick", &Tfvarlo::Image_LogoButtonClick},
+                        {"Timer_StartupTimer", &Tfvarlo::Timer_StartupTimer},
+                        {"About1Click", &Tfvarlo::About1Click},
+                        {"Exit1Click", &Tfvarlo::Exit1Click},
+                        {"PreviewMenuItemClick", &Tfvarlo::PreviewMenuItemClick},
+                        {"Button1Click", &Tfvarlo::Button1Click},
+                        {"Button2Click", &Tfvarlo::Button2Click},
+                        {"Button3Click", &Tfvarlo::Button3Click},
+                        {"DisplayBothCheckBoxClick", &Tfvarlo::DisplayBothCheckBoxClick},
+                        {"ComboBox1Change", &Tfvarlo::ComboBox1Change}});
 
     // The 48 content-row handlers (WampStatsButton1Click ... EmptyButton4Click): one rule
     // per kind of row, the column as its argument.

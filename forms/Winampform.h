@@ -147,7 +147,7 @@ public:
     ui::Control& File1 = Get<ui::Control>("File1");
     ui::Control& Exit1 = Get<ui::Control>("Exit1");
     ui::Control& View1 = Get<ui::Control>("View1");
-    ui::MenuItem& DisplayPreview1 = Get<ui::MenuItem>("DisplayPreview1");
+    ui::MenuItem& PreviewMenuItem = Get<ui::MenuItem>("PreviewMenuItem");
     ui::Control& Help1 = Get<ui::Control>("Help1");
     ui::Control& About1 = Get<ui::Control>("About1");
     ui::Timer& Timer_Startup = Get<ui::Timer>("Timer_Startup");
@@ -162,7 +162,7 @@ public:
     void Timer_StartupTimer(ui::Control* sender);
     void About1Click(ui::Control* sender);
     void Exit1Click(ui::Control* sender);
-    void DisplayPreview1Click(ui::Control* sender);
+    void PreviewMenuItemClick(ui::Control* sender);
     void Button1Click(ui::Control* sender);
     void Button2Click(ui::Control* sender);
     void Button3Click(ui::Control* sender);

@@ -125,7 +125,7 @@ constexpr ControlDesc kControls[] = {
     {.name = "File1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&File"},
     {.name = "Exit1", .kind = Kind::MenuItem, .parent = "File1", .caption = "E&xit", .onClick = "Exit1Click"},
     {.name = "View1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&View"},
-    {.name = "DisplayPreview1", .kind = Kind::MenuItem, .parent = "View1", .caption = "Display &Preview", .onClick = "DisplayPreview1Click"},
+    {.name = "PreviewMenuItem", .kind = Kind::MenuItem, .parent = "View1", .caption = "Display &Preview", .onClick = "PreviewMenuItemClick"},
     {.name = "Help1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&Help"},
     {.name = "About1", .kind = Kind::MenuItem, .parent = "Help1", .caption = "&About", .onClick = "About1Click"},
     {.name = "Timer_Startup", .kind = Kind::Timer, .interval = 1, .onTimer = "Timer_StartupTimer"},

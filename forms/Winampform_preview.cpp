@@ -66,7 +66,7 @@ std::string Tfvarlo::PortText() const {
 }
 
 // The item toggles: a second choice closes the preview again.
-void Tfvarlo::DisplayPreview1Click(ui::Control*) {
+void Tfvarlo::PreviewMenuItemClick(ui::Control*) {
     if (preview_ && preview_->Visible()) {
         preview_->Close();
         return;
@@ -75,15 +75,15 @@ void Tfvarlo::DisplayPreview1Click(ui::Control*) {
         PreviewSource source{
             [this] { return PreviewLayout(); },
             [this] { return PortShown(); },
-            [this] { DisplayPreview1.SetChecked(false); },
+            [this] { PreviewMenuItem.SetChecked(false); },
         };
         preview_ = std::make_unique<TDisplayPreview>(App(), this, platform_, std::move(source));
         AddChangeListener([this](ui::Control& c) {
-            if (&c != &DisplayPreview1) preview_->SourceChanged();
+            if (&c != &PreviewMenuItem) preview_->SourceChanged();
         });
     }
     preview_->Open();
-    DisplayPreview1.SetChecked(true);
+    PreviewMenuItem.SetChecked(true);
 }
 
 }  // namespace forms

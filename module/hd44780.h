@@ -82,7 +82,6 @@ public:
 
     void SetDelayMultiplier(int delayMultiplier);
     int DelayMultiplier() const { return multiplier_; }
-    bool Started() const { return started_; }
 
     // The code that reaches the module for a frame's cell: one the module's ROM defines, or a
     // custom code whose pattern the frame brings; a blank for anything else.

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/module.h"
@@ -163,6 +165,8 @@ public:
     Selection Adopt(std::string_view shown, Selection before, int caret);
 
 private:
+    std::pair<int, int> Span(int caret, int selEnd) const;  // the selected places, within the mask
+    int BlankOut(int from, int to);                           // blanks places [from, to), returns from
     EditMask mask_;
     std::string text_;
 };
@@ -351,6 +355,12 @@ public:
 protected:
     // Attaches every handler that the description names; throws on a name nobody registered.
     void RegisterHandler(std::string name, NotifyEvent h) { notify_[std::move(name)] = std::move(h); }
+    // The form's own click and timer handlers by the names its description gives them.
+    template <class F>
+    void BindHandlers(F* self, std::initializer_list<std::pair<const char*, void (F::*)(Control*)>> handlers) {
+        for (const auto& [name, method] : handlers)
+            RegisterHandler(name, NotifyEvent([self, method = method](Control* c) { (self->*method)(c); }));
+    }
     void RegisterHandler(std::string name, MouseMoveEvent h) { moves_[std::move(name)] = std::move(h); }
     void RegisterHandler(std::string name, MouseButtonEvent h) { buttons_[std::move(name)] = std::move(h); }
     void RegisterHandler(std::string name, CloseEvent h) { closes_[std::move(name)] = std::move(h); }

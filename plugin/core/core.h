@@ -46,7 +46,6 @@ public:
     // settings changed.
     void Reload();
 
-    const Settings& Current() const { return settings_; }
     const display::Playback& Playing() const { return *playback_; }
 
 private:

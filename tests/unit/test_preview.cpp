@@ -36,7 +36,7 @@ struct PreviewWindow : ::testing::Test {
         fvarlo.SetPortDialog(&dialog);
     }
     forms::TDisplayPreview& Open() {
-        fvarlo.UserClick(fvarlo.DisplayPreview1);
+        fvarlo.UserClick(fvarlo.PreviewMenuItem);
         EXPECT_NE(fvarlo.Preview(), nullptr);
         return *fvarlo.Preview();
     }
@@ -77,13 +77,13 @@ struct PreviewWindow : ::testing::Test {
 TEST_F(PreviewWindow, NothingOfItIsBuiltUntilTheMenuAsks) {
     EXPECT_EQ(fvarlo.Preview(), nullptr);
     EXPECT_EQ(std::count(host.views.begin(), host.views.end(), "DisplayPreview"), 0);
-    EXPECT_FALSE(fvarlo.DisplayPreview1.Checked());
+    EXPECT_FALSE(fvarlo.PreviewMenuItem.Checked());
     auto& preview = Open();
     EXPECT_EQ(host.shown, std::vector<std::string>{"DisplayPreview"});
     EXPECT_TRUE(preview.Visible());
     EXPECT_EQ(preview.Owner(), &fvarlo);
     EXPECT_EQ(preview.Caption(), "Display Preview");
-    EXPECT_TRUE(fvarlo.DisplayPreview1.Checked());
+    EXPECT_TRUE(fvarlo.PreviewMenuItem.Checked());
     EXPECT_TRUE(preview.Timer_Play.Enabled());
 }
 
@@ -106,15 +106,15 @@ TEST_P(PreviewClosing, HidesUnchecksStopsAndOpensAgain) {
     for (int round = 0; round < 3; ++round) {
         GetParam().close(fvarlo, preview);
         EXPECT_FALSE(preview.Visible());
-        EXPECT_FALSE(fvarlo.DisplayPreview1.Checked());
+        EXPECT_FALSE(fvarlo.PreviewMenuItem.Checked());
         EXPECT_FALSE(preview.Timer_Play.Enabled()) << "no ticks while closed";
         EXPECT_EQ(platform.LiveWorkers(), 0);
-        fvarlo.UserClick(fvarlo.DisplayPreview1);
+        fvarlo.UserClick(fvarlo.PreviewMenuItem);
         EXPECT_EQ(platform.LiveWorkers(), 1);
         EXPECT_EQ(platform.workers.size(), static_cast<std::size_t>(round + 2));
         EXPECT_EQ(fvarlo.Preview(), first) << "one preview for the whole run";
         EXPECT_TRUE(preview.Visible());
-        EXPECT_TRUE(fvarlo.DisplayPreview1.Checked());
+        EXPECT_TRUE(fvarlo.PreviewMenuItem.Checked());
         EXPECT_EQ(preview.Playing().Page(), 0) << "playing starts over on page 1";
     }
     EXPECT_EQ(std::count(host.views.begin(), host.views.end(), "DisplayPreview"), 1);
@@ -125,7 +125,7 @@ TEST_P(PreviewClosing, HidesUnchecksStopsAndOpensAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PreviewClosing,
-    ::testing::Values(CloseWay{"MenuAgain", [](forms::Tfvarlo& w, forms::TDisplayPreview&) { w.UserClick(w.DisplayPreview1); }},
+    ::testing::Values(CloseWay{"MenuAgain", [](forms::Tfvarlo& w, forms::TDisplayPreview&) { w.UserClick(w.PreviewMenuItem); }},
                       CloseWay{"CloseButton", [](forms::Tfvarlo&, forms::TDisplayPreview& p) { p.UserClick(p.CloseButton); }},
                       CloseWay{"EscapeIsTheCancelButton",
                                [](forms::Tfvarlo&, forms::TDisplayPreview& p) {
@@ -152,7 +152,7 @@ TEST(PreviewWithTheProgram, ClosesWithTheConfigurationWindowAndThePathIsRecorded
         bool previewOpenAtClose = false;
         host.onRun = [&](ui::Form& main) {
             auto& w = static_cast<forms::Tfvarlo&>(main);
-            w.UserClick(w.DisplayPreview1);
+            w.UserClick(w.PreviewMenuItem);
             previewOpenAtClose = w.Preview()->Visible();
             close(w);
             EXPECT_FALSE(w.Preview()->Visible());
@@ -290,8 +290,8 @@ TEST_F(PreviewWindow, WidthSixteenOrTwentyKeptForTheRun) {
     P().UserClick(P().Width20);
     EXPECT_EQ(P().Display.Frame().columns, 20);
     for (int row = 0; row < 2; ++row) EXPECT_EQ(Line(row).size(), 20u);
-    fvarlo.UserClick(fvarlo.DisplayPreview1);
-    fvarlo.UserClick(fvarlo.DisplayPreview1);
+    fvarlo.UserClick(fvarlo.PreviewMenuItem);
+    fvarlo.UserClick(fvarlo.PreviewMenuItem);
     Play(100);
     EXPECT_EQ(P().Display.Frame().columns, 20);
     EXPECT_TRUE(P().Width20.Checked());
@@ -365,7 +365,7 @@ TEST_F(PreviewWindow, OpensAtThePluginsWidthAndShowsItsStatusOnThePortLine) {
         FakePlatform fresh;
         if (c.type) fresh.pluginValues["Columns"] = {c.type, c.columns};
         forms::Tfvarlo window{app, fresh, "www.vantrel.example"};
-        window.UserClick(window.DisplayPreview1);
+        window.UserClick(window.PreviewMenuItem);
         ASSERT_NE(window.Preview(), nullptr);
         forms::TDisplayPreview& preview = *window.Preview();
         EXPECT_EQ(c.at16, preview.Width16.Checked());

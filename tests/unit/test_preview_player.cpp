@@ -104,7 +104,7 @@ struct PreviewWithPlayer : ::testing::Test {
         fvarlo.UserClick(fvarlo.DisplayBothCheckBox);
     }
     forms::TDisplayPreview& P() { return *fvarlo.Preview(); }
-    void Open() { fvarlo.UserClick(fvarlo.DisplayPreview1); }
+    void Open() { fvarlo.UserClick(fvarlo.PreviewMenuItem); }
     // The fake clock moves on by `ms` in steps of 5 ms. At each step a due worker's step
     // runs, then each running timer of the preview fires when its interval has passed since
     // it last fired or was started, then `onStep` plays the user. While a worker's query
