@@ -20,6 +20,7 @@
 #include "layout/plugin_exports.h"
 #include "layout/store_format.h"
 #include "tests/e2e/driver/test_player.h"
+#include "tests/e2e/driver/send_key.h"
 
 namespace bench {
 
@@ -45,15 +46,6 @@ bool WaitUntil(F f, DWORD ms) {
         Sleep(10);
     }
     return true;
-}
-
-void SendKey(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &in, sizeof in);
 }
 
 // View > Display Preview from the keyboard, as a user toggles it. A loaded machine can

@@ -57,12 +57,8 @@ std::vector<HWND> FocusTakers(HWND top) {
 
 }  // namespace
 
-E2E_TEST(ScreenReaderNamesEveryControlOfTheConfigurationWindow) {
-    ClearStored();
+E2E_PANEL_TEST(ScreenReaderNamesEveryControlOfTheConfigurationWindow) {
     ComApartment com;
-    Panel panel;
-    HWND main = panel.Open();
-    REQUIRE(main != nullptr);
     const auto takers = FocusTakers(main);
     CHECK(takers.size() >= 56 + 6);
     for (HWND h : takers) {
@@ -86,17 +82,10 @@ E2E_TEST(ScreenReaderNamesEveryControlOfTheConfigurationWindow) {
     CHECK_EQ(AccName(At(main, kPage2Delay)), std::string("Page 2 Display:"));
     CHECK_EQ(AccName(At(main, kDisplayBoth)), std::string("Display Both Pages?"));
     CHECK_EQ(AccName(At(main, kSave)), std::string("Save Config"));
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
 }
 
-E2E_TEST(ScreenReaderNamesThePreviewsDisplayAndReadsItsLines) {
-    ClearStored();
+E2E_PANEL_TEST(ScreenReaderNamesThePreviewsDisplayAndReadsItsLines) {
     ComApartment com;
-    Panel panel;
-    HWND main = panel.Open();
-    REQUIRE(main != nullptr);
     preview::ChooseByKeys(panel.Pid(), main);
     HWND shown = preview::WaitOpen(panel.Pid());
     REQUIRE(shown != nullptr);
@@ -110,7 +99,4 @@ E2E_TEST(ScreenReaderNamesThePreviewsDisplayAndReadsItsLines) {
         const std::string name = AccName(h);
         if (name.empty() || name[0] == '<') Fail(__FILE__, __LINE__, ClassOf(h) + " '" + Text(h) + "' is unnamed");
     }
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
 }

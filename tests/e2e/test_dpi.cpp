@@ -175,7 +175,5 @@ E2E_TEST(DpiEveryWindowLaysOutWhole) {
     CHECK(EqualRect(&within, &d));
     CHECK((d.bottom - d.top) * 100 >= (slot.bottom - slot.top) * 85);
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
+    CHECK(panel.CloseAndWait());
 }

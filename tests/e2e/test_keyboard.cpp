@@ -80,11 +80,7 @@ int MarkDots(HWND main, HWND radio) {
 
 }  // namespace
 
-E2E_TEST(TabReachesEveryEnabledGroupOnceFromTheFirstFocus) {
-    ClearStored();
-    Panel panel;
-    HWND main = panel.Open();
-    REQUIRE(main != nullptr);
+E2E_PANEL_TEST(TabReachesEveryEnabledGroupOnceFromTheFirstFocus) {
     // The default layout, then with page 2 off: fewer groups are enabled.
     for (int round = 0; round < 2; ++round) {
         const std::set<HWND> expected = EnabledGroups(main);
@@ -117,16 +113,9 @@ E2E_TEST(TabReachesEveryEnabledGroupOnceFromTheFirstFocus) {
             CHECK(!IsWindowEnabled(ContentRadio(main, 3, 0)));
         }
     }
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
 }
 
-E2E_TEST(KeyboardAloneSetsEveryLineBothPagesTheDelaysAndThePortAndSaves) {
-    ClearStored();
-    Panel panel;
-    HWND main = panel.Open();
-    REQUIRE(main != nullptr);
+E2E_PANEL_TEST(KeyboardAloneSetsEveryLineBothPagesTheDelaysAndThePortAndSaves) {
     // Page 2 off and on again: it starts afresh with two empty lines.
     REQUIRE(TabTo(main, [&](HWND f) { return f == At(main, kDisplayBoth); }));
     Chord(VK_SPACE);
@@ -166,16 +155,9 @@ E2E_TEST(KeyboardAloneSetsEveryLineBothPagesTheDelaysAndThePortAndSaves) {
     CHECK_EQ(Show(s.pages[0]), Show(layout::PageEntry{18, layout::kScrollRight, 12, layout::kScrollNone, 7000}));
     CHECK_EQ(Show(s.pages[1]), Show(layout::PageEntry{19, layout::kScrollLeft, 15, layout::kScrollRight, 12000}));
     CHECK_EQ(s.port, layout::kPortLpt2);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
 }
 
-E2E_TEST(FocusedGridRadioShowsItsMarkOnceTheKeyboardIsUsed) {
-    ClearStored();
-    Panel panel;
-    HWND main = panel.Open();
-    REQUIRE(main != nullptr);
+E2E_PANEL_TEST(FocusedGridRadioShowsItsMarkOnceTheKeyboardIsUsed) {
     HWND first = Focused(main);
     REQUIRE(first == ContentRadio(main, 1, kPlayStatus));
     Pause(300);
@@ -192,7 +174,4 @@ E2E_TEST(FocusedGridRadioShowsItsMarkOnceTheKeyboardIsUsed) {
     HWND third = Focused(main);
     CHECK(third == ContentRadio(main, 1, kProgressBar));
     CHECK(WaitFor([&] { return MarkDots(main, third) >= 20 && MarkDots(main, first) == 0; }, 2000));
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
 }

@@ -95,10 +95,8 @@ bool Uncover(HWND main, HWND preview, POINT client) {
     return GetAncestor(WindowFromPoint(screen), GA_ROOT) == main;
 }
 
-void ClosePanel(Panel& panel, HWND main) {
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    DWORD code = 0;
-    CHECK(panel.WaitExit(10000, code));
+void ClosePanel(Panel& panel, HWND) {
+    CHECK(panel.CloseAndWait());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "platform/platform.h"
 #include "layout/plugin_exports.h"
@@ -10,6 +12,7 @@
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/support/raw_store.h"
+#include "tests/e2e/driver/send_key.h"
 
 namespace e2e {
 
@@ -241,6 +244,23 @@ bool Panel::WaitExit(DWORD timeoutMs, DWORD& exitCode) {
     return true;
 }
 
+bool Panel::CloseAndWait(DWORD timeoutMs) {
+    if (main_) PostMessageA(main_, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    return WaitExit(timeoutMs, code);
+}
+
+void RunAtFreshPanel(void (*body)(Panel& panel, HWND main)) {
+    ClearStored();
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    const int before = g_failures;
+    body(panel, main);
+    // After a failure a box may still be open: the panel then ends with the Panel.
+    if (g_failures == before) CHECK(panel.CloseAndWait());
+}
+
 void Panel::Kill() {
     if (pi_.hProcess) {
         if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -328,15 +348,6 @@ void MouseUpAt(HWND top, int x, int y) {
     Sleep(30);
     SendMouse(MOUSEEVENTF_LEFTUP, p.x, p.y);
     Sleep(60);
-}
-
-static void SendKey(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &in, sizeof in);
 }
 
 void Key(WORD vk, bool alt) {
@@ -573,80 +584,83 @@ bool SaveArtwork(const std::string& dir) {
 
 }  // namespace e2e
 
+namespace {
+
+// Opens the panel as a user would, lets the step bring up what it photographs and save it
+// (0, or the code of what went wrong), then closes the panel.
+int Photograph(const std::function<int(e2e::Panel&, HWND)>& step) {
+    e2e::Panel panel;
+    HWND main = panel.Open();
+    if (!main) return 3;
+    const int result = step(panel, main);
+    if (!panel.CloseAndWait()) panel.Kill();
+    return result;
+}
+
+int Saved(bool saved) { return saved ? 0 : 4; }
+
+}  // namespace
+
 // Runs every test, or those whose names contain an argument.
 int main(int argc, char** argv) {
-    // --screenshot FILE: open the panel as a user would, photograph its window, close it.
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) {
-        e2e::Panel panel;
-        HWND main = panel.Open();
-        if (!main) return 3;
-        e2e::Pause(500);
-        const bool saved = e2e::SaveWindowBmp(main, argv[2]);
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        DWORD code = 0;
-        if (!panel.WaitExit(10000, code)) panel.Kill();
-        return saved ? 0 : 4;
-    }
-    // --screenshot-focus FILE: the panel after one Tab, the focus mark on a grid radio.
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-focus") == 0) {
-        e2e::Panel panel;
-        HWND main = panel.Open();
-        if (!main) return 3;
-        e2e::Key(VK_TAB);
-        e2e::Pause(500);
-        const bool saved = e2e::SaveWindowBmp(main, argv[2]);
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        DWORD code = 0;
-        if (!panel.WaitExit(10000, code)) panel.Kill();
-        return saved ? 0 : 4;
-    }
-    // --screenshot-port FILE, --screenshot-about FILE: the port dialog (Other, chosen with
-    // the keys) or the About window over the panel.
-    if (argc == 3 && (std::strcmp(argv[1], "--screenshot-port") == 0 || std::strcmp(argv[1], "--screenshot-about") == 0)) {
-        e2e::Panel panel;
-        HWND main = panel.Open();
-        if (!main) return 3;
-        HWND shown = nullptr;
-        if (std::strcmp(argv[1], "--screenshot-about") == 0) {
-            shown = e2e::OpenAbout(panel.Pid(), main);
-        } else {
-            HWND combo = FindWindowExA(main, nullptr, "ComboBox", nullptr);
-            e2e::settings::TabTo(main, [&](HWND f) { return e2e::settings::GroupOf(f) == combo; });
-            e2e::Key(VK_F4);
-            e2e::WaitFor([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000);
-            for (int i = 0; i < 4 && SendMessageA(combo, CB_GETCURSEL, 0, 0) != 2; ++i) {
-                e2e::settings::Chord(VK_DOWN);
-                e2e::Pause(100);
-            }
-            e2e::Key(VK_RETURN);
-            shown = e2e::settings::WaitPortDialog(panel.Pid());
-        }
-        if (!shown) return 5;
-        e2e::Pause(800);
-        const bool saved = e2e::SaveWindowBmp(shown, argv[2]);
-        panel.Kill();
-        return saved ? 0 : 4;
-    }
-    // --screenshot-preview FILE: the same with the display preview open beside it.
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-preview") == 0) {
-        e2e::Panel panel;
-        HWND main = panel.Open();
-        if (!main) return 3;
-        e2e::preview::ChooseByKeys(panel.Pid(), main);
-        HWND preview = e2e::preview::WaitOpen(panel.Pid());
-        if (!preview) return 5;
-        e2e::Pause(1500);
-        RECT a, b;
-        GetWindowRect(main, &a);
-        GetWindowRect(preview, &b);
-        RECT both;
-        UnionRect(&both, &a, &b);
-        const bool saved = e2e::SaveScreenRectBmp(both, argv[2]);
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        DWORD code = 0;
-        if (!panel.WaitExit(10000, code)) panel.Kill();
-        return saved ? 0 : 4;
-    }
+    const char* file = argc == 3 ? argv[2] : nullptr;
+    // The screenshot modes, each with FILE: the panel; the panel after one Tab (the focus
+    // mark on a grid radio); the port dialog (Other, chosen with the keys) or the About
+    // window over it; the panel with the display preview open beside it.
+    const std::pair<const char*, std::function<int(e2e::Panel&, HWND)>> photos[] = {
+        {"--screenshot",
+         [&](e2e::Panel&, HWND main) {
+             e2e::Pause(500);
+             return Saved(e2e::SaveWindowBmp(main, file));
+         }},
+        {"--screenshot-focus",
+         [&](e2e::Panel&, HWND main) {
+             e2e::Key(VK_TAB);
+             e2e::Pause(500);
+             return Saved(e2e::SaveWindowBmp(main, file));
+         }},
+        {"--screenshot-about",
+         [&](e2e::Panel& panel, HWND main) {
+             HWND shown = e2e::OpenAbout(panel.Pid(), main);
+             if (!shown) return 5;
+             e2e::Pause(800);
+             const bool saved = e2e::SaveWindowBmp(shown, file);
+             panel.Kill();  // the modal window would hold the close
+             return Saved(saved);
+         }},
+        {"--screenshot-port",
+         [&](e2e::Panel& panel, HWND main) {
+             HWND combo = FindWindowExA(main, nullptr, "ComboBox", nullptr);
+             e2e::settings::TabTo(main, [&](HWND f) { return e2e::settings::GroupOf(f) == combo; });
+             e2e::Key(VK_F4);
+             e2e::WaitFor([&] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 2000);
+             for (int i = 0; i < 4 && SendMessageA(combo, CB_GETCURSEL, 0, 0) != 2; ++i) {
+                 e2e::settings::Chord(VK_DOWN);
+                 e2e::Pause(100);
+             }
+             e2e::Key(VK_RETURN);
+             HWND shown = e2e::settings::WaitPortDialog(panel.Pid());
+             if (!shown) return 5;
+             e2e::Pause(800);
+             const bool saved = e2e::SaveWindowBmp(shown, file);
+             panel.Kill();
+             return Saved(saved);
+         }},
+        {"--screenshot-preview",
+         [&](e2e::Panel& panel, HWND main) {
+             e2e::preview::ChooseByKeys(panel.Pid(), main);
+             HWND preview = e2e::preview::WaitOpen(panel.Pid());
+             if (!preview) return 5;
+             e2e::Pause(1500);
+             RECT a, b, both;
+             GetWindowRect(main, &a);
+             GetWindowRect(preview, &b);
+             UnionRect(&both, &a, &b);
+             return Saved(e2e::SaveScreenRectBmp(both, file));
+         }},
+    };
+    for (const auto& [mode, step] : photos)
+        if (file && std::strcmp(argv[1], mode) == 0) return Photograph(step);
     // --screenshot-art DIR: every picture the panel shows, each as a user sees it, for
     // comparing two builds: splash, main (plain logo, side bar, bottom bar, page pictures),
     // logo_over, about and logo_on, as DIR\NAME.bmp.

@@ -31,6 +31,13 @@ struct Registrar {
     static ::e2e::Registrar e2e_reg_##name(#name, &e2e_test_##name); \
     static void e2e_test_##name()
 
+// A test at the panel as a user finds it with nothing stored: the panel is open and in front
+// when the body runs, and must close with its window's close box once the body is done.
+#define E2E_PANEL_TEST(name)                                                          \
+    static void e2e_body_##name(::e2e::Panel& panel, HWND main);                      \
+    E2E_TEST(name) { ::e2e::RunAtFreshPanel(&e2e_body_##name); }                      \
+    static void e2e_body_##name([[maybe_unused]] ::e2e::Panel& panel, [[maybe_unused]] HWND main)
+
 struct Failure {
     std::string what;
 };
@@ -107,12 +114,18 @@ public:
     HWND Open();
     HWND Main() const { return main_; }
     bool WaitExit(DWORD timeoutMs, DWORD& exitCode);
+    // Closes the window as its close box does and waits for the process to end.
+    bool CloseAndWait(DWORD timeoutMs = 10000);
     void Kill();
 
 private:
     PROCESS_INFORMATION pi_{};
     HWND main_ = nullptr;
 };
+
+// Clears the store, opens the panel, runs the body and closes the panel again (the body of
+// an E2E_PANEL_TEST).
+void RunAtFreshPanel(void (*body)(Panel& panel, HWND main));
 
 // Top-level windows of a process, optionally only those of one class and visible ones.
 std::vector<HWND> TopWindows(DWORD pid, const char* className = nullptr, bool visibleOnly = true);
