@@ -1,5 +1,5 @@
 // One move-only owner for the window system's handles, with a traits type per kind. Shared by
-// the platform layer and the toolkit's binding, so it depends on neither: <windows.h> only.
+// the panel (platform layer, toolkit binding), the player's protocol and the plugin: <windows.h> only.
 #pragma once
 
 #include <windows.h>

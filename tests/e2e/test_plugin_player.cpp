@@ -43,6 +43,8 @@ void SetDword(const char* name, const DWORD* value) {
     RegCloseKey(key);
 }
 
+// The values are spelled here as an administrator's script would, not taken from the
+// program's schema: an independent check of their names.
 std::string Status() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key)) return "(no key)";

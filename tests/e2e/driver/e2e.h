@@ -183,7 +183,9 @@ bool SaveScreenRectBmp(const RECT& screen, const std::string& path);
 HWND CreatePlayerWindow(WNDPROC proc, void* self, const char* caption = "Player", int size = 10);
 void DestroyPlayerWindow(HWND hwnd);
 
-// A window of class "Winamp v1.x" on a thread of its own, counting "QUIL_Config".
+// A window of class "Winamp v1.x" on a thread of its own, counting "QUIL_Config". The kit
+// spells the class and the message itself, as the player does: an independent check of the
+// program's own names.
 class FakePlayer {
 public:
     FakePlayer();
