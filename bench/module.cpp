@@ -32,7 +32,7 @@ display::Frame Frame(int32_t top, int32_t bottom, uint64_t ms, int width) {
     l.lines[1] = {bottom, 2};
     l.delaySeconds = {10u, 10u};
     display::TrackInfo t = display::SampleTrack(ms);
-    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
+    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width, 2);
 }
 
 constexpr int32_t kEmpty = 0, kTitle = 16, kStats = 17, kProgress = 11, kStatus = 10, kTime = 12;

@@ -10,9 +10,11 @@ namespace {
 
 constexpr ControlDesc kControls[] = {
     {.name = "Display", .kind = Kind::LcdDisplay, .left = 8, .top = 8, .width = 508, .height = 100, .accessibleName = "Display"},
-    {.name = "WidthBox", .kind = Kind::GroupBox, .left = 524, .top = 4, .width = 80, .height = 64, .caption = "Width"},
+    {.name = "WidthBox", .kind = Kind::GroupBox, .left = 524, .top = 4, .width = 80, .height = 108, .caption = "Size"},
     {.name = "Width16", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 18, .width = 66, .height = 17, .caption = "16 x 2", .flags = kChecked, .onClick = "Width16Click"},
     {.name = "Width20", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 40, .width = 66, .height = 17, .caption = "20 x 2", .onClick = "Width20Click"},
+    {.name = "Size16x4", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 62, .width = 66, .height = 17, .caption = "16 x 4", .onClick = "Size16x4Click"},
+    {.name = "Size20x4", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 84, .width = 66, .height = 17, .caption = "20 x 4", .onClick = "Size20x4Click"},
     {.name = "StatusLabel", .kind = Kind::Label, .left = 8, .top = 116, .width = 596, .height = 13},
     {.name = "PortLabel", .kind = Kind::Label, .left = 8, .top = 134, .width = 596, .height = 13},
     {.name = "NextPageButton", .kind = Kind::Button, .left = 8, .top = 156, .width = 75, .height = 25, .caption = "Next Page", .onClick = "NextPageButtonClick"},

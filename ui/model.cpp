@@ -264,8 +264,8 @@ void MenuItem::SetChecked(bool value) {
 }
 
 void LcdDisplay::SetFrame(LcdFrame frame) {
-    const auto cells = static_cast<std::size_t>(kLcdRows * frame.columns);
-    if (frame.columns < 1 || frame.cells.size() != cells)
+    const auto cells = static_cast<std::size_t>(frame.rows * frame.columns);
+    if (frame.columns < 1 || frame.rows < 1 || frame.cells.size() != cells)
         throw std::logic_error("display frame does not fill its rows");
     if (frame == frame_) return;
     frame_ = std::move(frame);

@@ -96,7 +96,7 @@ void ExpectWellFormed(const Frame& f, int width) {
     ASSERT_EQ(width, f.width);
     EXPECT_LE(f.CustomInUse(), kCustomCells);
     std::string text;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < kMinRows; ++r) {
         ASSERT_EQ(std::size_t(width), f.rows[r].size());
         for (uint8_t code : f.rows[r]) {
             if (code < kCustomCells) {
@@ -117,7 +117,7 @@ void ExpectWellFormed(const Frame& f, int width) {
     const std::string t = f.Text();
     ASSERT_EQ(std::size_t(2 * width + 2), t.size());
     ASSERT_EQ("\r\n", t.substr(width, 2));
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kMinRows; ++r)
         for (int i = 0; i < width; ++i) {
             const char c = t[r * (width + 2) + i];
             ASSERT_TRUE(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) << "row " << r << " column " << i;
@@ -136,14 +136,14 @@ TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
         const TimeOfDay clock = d.Clock();
         const int width = d.Width(), page = d.Int(0, 1);
         const uint64_t t0 = d.U64(10'000'000);
-        const Frame f0 = Render(layout, page, {t0, t0}, track, clock, "1.0.0", width);
+        const Frame f0 = Render(layout, page, {t0, t0}, track, clock, "1.0.0", width, 2);
         ExpectWellFormed(f0, width);
         // One step later: a fixed row is unchanged; a scrolling row longer than the width has
         // moved one place in its direction; a row that fits is unchanged.
         const uint64_t t1 = t0 + kScrollStepMs;
-        const Frame f1 = Render(layout, page, {t1, t1}, track, clock, "1.0.0", width);
+        const Frame f1 = Render(layout, page, {t1, t1}, track, clock, "1.0.0", width, 2);
         ExpectWellFormed(f1, width);
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < kMinRows; ++r) {
             const auto& line = layout.lines[page * 2 + r];
             const auto text = ContentText(line.content, track, clock, "1.0.0", width);
             const auto &a = f0.rows[r], &b = f1.rows[r];
@@ -156,7 +156,7 @@ TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
             }
         }
         // A fixed row shows the start of its text, whatever the time.
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < kMinRows; ++r) {
             const auto& line = layout.lines[page * 2 + r];
             if (IsScrollingContent(line.content)) continue;
             const auto text = ContentText(line.content, track, clock, "1.0.0", width);
@@ -198,8 +198,8 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
                 mayChangePage = !pausedBefore;
             }
             now += d.Chance(90) ? d.U64(400) : d.U64(2'000'000);
-            p.Update(now, track, clock, "1.0.0", width);
-            const auto again = p.Update(now, track, clock, "1.0.0", width);
+            p.Update(now, track, clock, "1.0.0", width, 2);
+            const auto again = p.Update(now, track, clock, "1.0.0", width, 2);
             ASSERT_FALSE(again.frame || again.status) << "a second call at the same time changed something";
             ASSERT_TRUE(p.Page() == 0 || p.Page() == 1);
             if (p.Page() == 1) {
@@ -276,7 +276,7 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
         const LayoutShown layout = d.Layout();
         const int width = d.Width();
         const Frame f = Render(layout, d.Int(0, 1), {d.U64(100'000), d.U64(100'000)}, source.Track(now), d.Clock(),
-                               "1.0.0", width);
+                               "1.0.0", width, 2);
         ExpectWellFormed(f, width);
         now += d.U64(2'000);
     }

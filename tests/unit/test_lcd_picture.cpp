@@ -74,7 +74,7 @@ TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
 
 TEST(LcdPicture, LooksAtBothWidths) {
     for (int columns : {16, 20}) {
-        const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 96);
+        const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 2, 96);
         EXPECT_EQ(g.dot, 3);
         EXPECT_EQ(g.pitch - g.dot, 1) << "one-pixel gap between dots at 96 pixels per inch";
         EXPECT_LE(g.Width(), 508) << "fits the preview's slot";
@@ -85,22 +85,22 @@ TEST(LcdPicture, LooksAtBothWidths) {
         EXPECT_LE(g.Cell(1, columns - 1).right, g.Glass().right);
         EXPECT_LE(g.Cell(1, columns - 1).bottom, g.Glass().bottom);
     }
-    const ui::LcdGeometry fine = ui::LcdGeometryFor(16, 192);
+    const ui::LcdGeometry fine = ui::LcdGeometryFor(16, 2, 192);
     EXPECT_EQ(fine.dot, 6);
     EXPECT_EQ(fine.pitch, 8);
 
     // At every DPI the picture grows with the window around it: it fits the slot scaled as the
     // window is, fills it about as at 96, and its dots stay apart.
-    const ui::LcdGeometry at96 = ui::LcdGeometryFor(20, 96);
+    const ui::LcdGeometry at96 = ui::LcdGeometryFor(20, 2, 96);
     for (int dpi : {96, 120, 144, 168, 192, 240}) {
         SCOPED_TRACE(dpi);
         for (int columns : {16, 20}) {
-            const ui::LcdGeometry g = ui::LcdGeometryFor(columns, dpi);
+            const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 2, dpi);
             EXPECT_LT(g.dot, g.pitch);
             EXPECT_LE(g.Width(), 508 * dpi / 96);
             EXPECT_LE(g.Height(), 100 * dpi / 96);
         }
-        const ui::LcdGeometry g = ui::LcdGeometryFor(20, dpi);
+        const ui::LcdGeometry g = ui::LcdGeometryFor(20, 2, dpi);
         const double wide = static_cast<double>(g.Width()) * 96 / dpi / at96.Width();
         const double high = static_cast<double>(g.Height()) * 96 / dpi / at96.Height();
         EXPECT_NEAR(wide, 1.0, 0.06);

@@ -308,7 +308,7 @@ TEST_F(PreviewWindow, PictureCellsCarryTheirPatterns) {
     const display::Frame& frame = P().Playing().CurrentFrame();
     EXPECT_EQ(f.text, frame.Text());
     bool custom = false;
-    for (int row = 0; row < display::kRows; ++row) {
+    for (int row = 0; row < frame.RowCount(); ++row) {
         for (int column = 0; column < 16; ++column) {
             const uint8_t code = frame.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             const auto& cell = f.cells[static_cast<std::size_t>(row * 16 + column)];

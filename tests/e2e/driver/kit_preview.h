@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver/e2e.h"
 
@@ -31,7 +32,8 @@ void ChooseByMouse(DWORD pid, HWND main);
 bool MenuChecked(DWORD pid, HWND main);
 
 HWND Display(HWND preview);
-std::string Row(HWND preview, int row);  // 0 or 1, from the display's window text
+std::vector<std::string> Rows(HWND preview);  // the display's window text, row by row
+std::string Row(HWND preview, int row);  // 0-3, from the display's window text
 std::string Status(HWND preview);
 std::string PortLine(HWND preview);
 std::string PauseCaption(HWND preview);
