@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "display/track.h"
+#include "ui/lcd_picture.h"
 
 #ifndef QUIL_PROGRAM_VERSION
 #error "QUIL_PROGRAM_VERSION comes from the build"
@@ -100,7 +101,16 @@ void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
 void TDisplayPreview::ShowSize(int columns, int rows) {
     width_ = columns;
     rows_ = display::RowsOf(rows);
+    FitRows();
     Refresh();
+}
+
+// Two rows as designed; each more row makes the window one row of the picture taller.
+void TDisplayPreview::FitRows() {
+    const ui::LcdGeometry at96;
+    const int rowHeight = at96.DotY(1, 0) - at96.DotY(0, 0);
+    const int height = Desc().clientHeight + (rows_ - display::kMinRows) * rowHeight;
+    if (ClientHeight() != height) SetClientHeight(height);
 }
 
 void TDisplayPreview::Width16Click(ui::Control*) { ShowSize(16, 2); }

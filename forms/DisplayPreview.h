@@ -103,6 +103,7 @@ private:
     // The size the plugin drives the module at, its stored Columns and Rows (Winampform_preview.cpp).
     void StartAtPluginSize();
     void ShowSize(int columns, int rows);
+    void FitRows();
 
     platform::Platform& platform_;
     PreviewSource source_;

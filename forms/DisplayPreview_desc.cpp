@@ -1,5 +1,6 @@
-// The display preview as designed. The module picture's slot is sized for 20 columns at
-// 96 pixels per inch; a 16-column picture sits in its middle.
+// The display preview as designed. The module picture's slot is sized for 20 x 2 at 96
+// pixels per inch; a 16-column picture sits in its middle. A four-row picture grows the
+// window downwards, and the lines and buttons under it move with the window's bottom.
 #include "forms/DisplayPreview.h"
 
 namespace forms {
@@ -15,11 +16,11 @@ constexpr ControlDesc kControls[] = {
     {.name = "Width20", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 40, .width = 66, .height = 17, .caption = "20 x 2", .onClick = "Width20Click"},
     {.name = "Size16x4", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 62, .width = 66, .height = 17, .caption = "16 x 4", .onClick = "Size16x4Click"},
     {.name = "Size20x4", .kind = Kind::RadioButton, .parent = "WidthBox", .left = 8, .top = 84, .width = 66, .height = 17, .caption = "20 x 4", .onClick = "Size20x4Click"},
-    {.name = "StatusLabel", .kind = Kind::Label, .left = 8, .top = 116, .width = 596, .height = 13},
-    {.name = "PortLabel", .kind = Kind::Label, .left = 8, .top = 134, .width = 596, .height = 13},
-    {.name = "NextPageButton", .kind = Kind::Button, .left = 8, .top = 156, .width = 75, .height = 25, .caption = "Next Page", .onClick = "NextPageButtonClick"},
-    {.name = "PauseButton", .kind = Kind::Button, .left = 91, .top = 156, .width = 75, .height = 25, .caption = "Pause", .onClick = "PauseButtonClick"},
-    {.name = "CloseButton", .kind = Kind::Button, .left = 529, .top = 156, .width = 75, .height = 25, .caption = "Close", .flags = kCancel, .onClick = "CloseButtonClick"},
+    {.name = "StatusLabel", .kind = Kind::Label, .left = 8, .top = 116, .width = 596, .height = 13, .flags = kAnchorBottom},
+    {.name = "PortLabel", .kind = Kind::Label, .left = 8, .top = 134, .width = 596, .height = 13, .flags = kAnchorBottom},
+    {.name = "NextPageButton", .kind = Kind::Button, .left = 8, .top = 156, .width = 75, .height = 25, .caption = "Next Page", .flags = kAnchorBottom, .onClick = "NextPageButtonClick"},
+    {.name = "PauseButton", .kind = Kind::Button, .left = 91, .top = 156, .width = 75, .height = 25, .caption = "Pause", .flags = kAnchorBottom, .onClick = "PauseButtonClick"},
+    {.name = "CloseButton", .kind = Kind::Button, .left = 529, .top = 156, .width = 75, .height = 25, .caption = "Close", .flags = kCancel | kAnchorBottom, .onClick = "CloseButtonClick"},
     // Scrolling steps every 250 ms and the clock every second: a tick of 125 ms meets both
     // on time. An edit of the configuration window starts the short follow timer instead.
     {.name = "Timer_Play", .kind = Kind::Timer, .flags = kTimerOff, .interval = 125, .onTimer = "Timer_PlayTimer"},

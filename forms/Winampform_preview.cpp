@@ -53,6 +53,7 @@ void TDisplayPreview::StartAtPluginSize() {
         chosen = true;
     }
     if (!chosen) Width16.SetChecked(false);  // a size of its own: neither choice
+    FitRows();
 }
 
 std::string Tfvarlo::PortShown() const {

@@ -54,6 +54,11 @@ void Control::SetCaption(std::string_view caption) {
 
 void Control::Changed(Prop prop) { form_.NotifyControl(*this, prop); }
 
+int Control::Top() const {
+    if (!(desc_.flags & kAnchorBottom) || parent_) return desc_.top;
+    return desc_.top + form_.ClientHeight() - form_.Desc().clientHeight;
+}
+
 // ---- RadioButton
 
 RadioButton::RadioButton(Form& form, const ControlDesc& desc, Control* parent)

@@ -73,6 +73,9 @@ public:
     const ControlDesc& Desc() const { return desc_; }
     Control* Parent() const { return parent_; }
     Form& OwnerForm() const { return form_; }
+    // Its top in its container: as designed, or, anchored to the form's bottom, moved by as
+    // much as the program changed the form's client height.
+    int Top() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);

@@ -1,6 +1,7 @@
 #include "tests/e2e/driver/e2e.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -131,6 +132,17 @@ void SaveStored(int32_t pageCount, const layout::PageEntry& p1, const layout::Pa
 }
 
 void ClearStored() { raw_store::DeleteValue(); }
+
+void SetPluginDword(const char* name, const DWORD* value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        return;
+    if (value)
+        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
+    else
+        RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
 
 // ---- Windows of a process
 
@@ -627,8 +639,14 @@ int main(int argc, char** argv) {
         panel.Kill();
         return saved ? 0 : 4;
     }
-    // --screenshot-preview FILE: the same with the display preview open beside it.
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-preview") == 0) {
+    // --screenshot-preview FILE [ROWS]: the same with the display preview open beside it; with
+    // ROWS 4 it opens on 20 x 4, as the plugin's Columns and Rows say.
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--screenshot-preview") == 0) {
+        const DWORD columns = 20, rows = argc == 4 ? static_cast<DWORD>(std::atoi(argv[3])) : 0;
+        if (rows) {
+            e2e::SetPluginDword("Columns", &columns);
+            e2e::SetPluginDword("Rows", &rows);
+        }
         e2e::Panel panel;
         HWND main = panel.Open();
         if (!main) return 3;
@@ -645,6 +663,10 @@ int main(int argc, char** argv) {
         PostMessageA(main, WM_CLOSE, 0, 0);
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();
+        if (rows) {
+            e2e::SetPluginDword("Columns", nullptr);
+            e2e::SetPluginDword("Rows", nullptr);
+        }
         return saved ? 0 : 4;
     }
     // --screenshot-art DIR: every picture the panel shows, each as a user sees it, for

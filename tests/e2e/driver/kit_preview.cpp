@@ -117,9 +117,23 @@ std::string Row(HWND preview, int row) {
     return row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "<no row " + std::to_string(row) + ">";
 }
 
-std::string Status(HWND preview) { return Text(ChildAt(preview, kStatus.x, kStatus.y)); }
-std::string PortLine(HWND preview) { return Text(ChildAt(preview, kPort.x, kPort.y)); }
-std::string PauseCaption(HWND preview) { return Text(ChildAt(preview, kPause.x, kPause.y)); }
+POINT UnderPicture(HWND preview, POINT designed) {
+    constexpr int kDesignedHeight = 189;  // the preview's client height as designed, two rows
+    RECT client;
+    GetClientRect(preview, &client);
+    return {designed.x, designed.y + static_cast<int>(client.bottom) - kDesignedHeight};
+}
+
+namespace {
+std::string TextUnderPicture(HWND preview, POINT designed) {
+    const POINT p = UnderPicture(preview, designed);
+    return Text(ChildAt(preview, p.x, p.y));
+}
+}  // namespace
+
+std::string Status(HWND preview) { return TextUnderPicture(preview, kStatus); }
+std::string PortLine(HWND preview) { return TextUnderPicture(preview, kPort); }
+std::string PauseCaption(HWND preview) { return TextUnderPicture(preview, kPause); }
 
 long WaitRows(HWND preview, const std::function<bool(const std::string&, const std::string&)>& pred, DWORD timeoutMs) {
     const DWORD start = GetTickCount();

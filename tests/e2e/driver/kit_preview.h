@@ -21,6 +21,10 @@ constexpr POINT kWidth20{524 + 8 + 8, 4 + 40 + 8};
 constexpr POINT kStatus{8 + 4, 116 + 6};
 constexpr POINT kPort{8 + 4, 134 + 6};
 
+// A point of the lines and buttons under the picture, which move down with the window when
+// the picture has four rows.
+POINT UnderPicture(HWND preview, POINT designed);
+
 HWND Find(DWORD pid);  // the visible preview window, or null
 HWND WaitOpen(DWORD pid, DWORD timeoutMs = 5000);
 bool WaitClosed(DWORD pid, DWORD timeoutMs = 5000);
