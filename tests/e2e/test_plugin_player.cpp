@@ -416,7 +416,7 @@ E2E_TEST(PluginDrivesATwentyByFourModuleWithAllFourLinesAtOnce) {
     const Replayed replayed = Replay(r.writes, 20, model, 4);
     ExpectNoFaults(model);
     const std::string title = std::string(kTitle) + "    " + kTitle;
-    int frames = 0, wrong = 0, steps = 0;
+    int frames = 0, wrong = 0, steps = 0, jumps = 0;
     std::string last;
     for (const Settled& s : replayed.settled) {
         if (!s.on || s.rows[1].rfind("Playing", 0) != 0) continue;  // before the first frame, after the stop
@@ -427,13 +427,18 @@ E2E_TEST(PluginDrivesATwentyByFourModuleWithAllFourLinesAtOnce) {
         if (!(titleRow && timeRow && versionRow)) {
             if (++wrong <= 3) Note("rows: '" + s.rows[0] + "' '" + s.rows[1] + "' '" + s.rows[2] + "' '" + s.rows[3] + "'");
         }
-        steps += !last.empty() && s.rows[0] != last;
+        // Each change is one step to the left: the title never starts again at a page delay.
+        if (!last.empty() && s.rows[0] != last) {
+            ++steps;
+            if (last.substr(1) != s.rows[0].substr(0, 19) && ++jumps <= 3) Note("'" + last + "' then '" + s.rows[0] + "'");
+        }
         last = s.rows[0];
     }
     Note(std::to_string(frames) + " frames on the module, the title stepped " + std::to_string(steps) + " times");
     CHECK(frames >= 10);
     CHECK_EQ(wrong, 0);
     CHECK(steps >= 8);  // about 3 s of 250 ms steps, on through both page delays
+    CHECK_EQ(jumps, 0);
     CHECK_EQ(replayed.offWhileBlank, 1);
     CHECK(!replayed.settled.back().on);
 }

@@ -258,7 +258,7 @@ E2E_TEST(PreviewAtFourRowsShowsAllFourLinesAtOnce) {
     const std::vector<std::string> first = pv::Rows(p);
     REQUIRE(first.size() == 4u);
     for (const std::string& row : first) CHECK_EQ(row.size(), 20u);
-    int titleSteps = 0;
+    int titleSteps = 0, jumps = 0;
     bool held = true;
     std::string title = first[2];
     for (int i = 0; i < 60; ++i) {  // 3 s: past both page delays of 1 s
@@ -269,12 +269,17 @@ E2E_TEST(PreviewAtFourRowsShowsAllFourLinesAtOnce) {
             break;
         }
         held = held && now[0].rfind("Playing", 0) == 0 && HasTime(now[1]) && Contains(now[3], QUIL_VERSION_TEXT);
-        titleSteps += now[2] != title;
+        // Each change is one step to the left: the title never starts again at a page delay.
+        if (now[2] != title) {
+            ++titleSteps;
+            if (title.substr(1) != now[2].substr(0, 19) && ++jumps <= 3) Note("'" + title + "' then '" + now[2] + "'");
+        }
         title = now[2];
     }
     CHECK(held);
     Note("row 3 stepped " + std::to_string(titleSteps) + " times in 3 s");
     CHECK(titleSteps >= 8);
+    CHECK_EQ(jumps, 0);
     CHECK_EQ(pv::Status(p), std::string("Lines 1-4 - Sample track"));
     const POINT next = pv::UnderPicture(p, pv::kNextPage);
     CHECK(!IsWindowEnabled(ChildAt(p, next.x, next.y)));
