@@ -1,5 +1,5 @@
-// What the module driver costs per frame: bytes latched by the chip for a full 20 x 2 frame
-// and for each step of a scrolling line (counted by the chip model), and the driver's own
+// What the module driver costs per frame: bytes latched by the chip for a full 20 x 2 and
+// 20 x 4 frame and for each step of one scrolling line and of two (counted by the chip model), and the driver's own
 // time per frame with the port's waits taken out. Prints the figures; exit code 1 when one
 // misses its target. Build it without sanitizers for the time (see bench/README.md).
 #include <algorithm>
@@ -26,16 +26,19 @@ private:
     uint64_t waited_ = 0;
 };
 
-display::Frame Frame(int32_t top, int32_t bottom, uint64_t ms, int width) {
+// Two rows: top and bottom. Four rows: top, bottom, then lines 3 and 4.
+display::Frame Frame(int32_t top, int32_t bottom, uint64_t ms, int width, int rows = 2, int32_t third = 0,
+                     int32_t fourth = 0) {
     display::LayoutShown l;
-    l.lines[0] = {top, 1};
-    l.lines[1] = {bottom, 2};
+    l.lines = {{{top, 1}, {bottom, 2}, {third, 1}, {fourth, 2}}};
+    l.bothPages = true;
     l.delaySeconds = {10u, 10u};
     display::TrackInfo t = display::SampleTrack(ms);
-    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
+    return display::Render(l, 0, {ms, ms, ms, ms}, t, {12, 34, 56}, "1.0.0", width, rows);
 }
 
-constexpr int32_t kEmpty = 0, kTitle = 16, kStats = 17, kProgress = 11, kStatus = 10, kTime = 12;
+constexpr int32_t kEmpty = 0, kTitle = 16, kStats = 17, kFilename = 18, kProgress = 11, kStatus = 10, kTime = 12,
+                  kVersion = 14;
 
 }  // namespace
 
@@ -63,6 +66,20 @@ int main() {
         report(name, m.Count().Total(), f.CustomInUse() ? 50 + 9 * f.CustomInUse() : 50, "bytes");
     }
 
+    // A full 20 x 4 frame: four address sets, 80 characters.
+    {
+        chip::Model m;
+        chip::ModelPort port(m);
+        module::Driver d(port);
+        d.Start();
+        m.ResetCounts();
+        const display::Frame f = Frame(kStatus, kTime, 50'000, 20, 4, kVersion, kStatus);
+        d.Show(f, 0);
+        std::printf("  (%d address sets, %d other instructions, %d data writes)\n", m.Count().addressSets,
+                    m.Count().instructions - m.Count().addressSets, m.Count().dataWrites);
+        report("full 20 x 4 frame of text: bytes written", m.Count().Total(), 90, "bytes");
+    }
+
     // A scrolling title over a fixed line: every 250 ms step for a minute, 125 ms apart.
     {
         chip::Model m;
@@ -84,6 +101,28 @@ int main() {
         std::printf("  (%d scroll steps of a 20-column title; %d in two runs; data writes at most %d)\n", steps,
                     twoRuns, maxData);
         report("scrolling line, per step: bytes written, at most", maxBytes, 1 + 20, "bytes");
+    }
+
+    // 20 x 4 with the title scrolling left on row 3 and the file name right on row 4, both
+    // stepping at once, under two fixed rows.
+    {
+        chip::Model m;
+        chip::ModelPort port(m);
+        module::Driver d(port);
+        d.Start();
+        d.Show(Frame(kVersion, kEmpty, 0, 20, 4, kTitle, kFilename), 0);
+        int maxBytes = 0, maxAddressSets = 0, steps = 0;
+        for (uint64_t ms = 125; ms <= 60'000; ms += 125) {
+            m.ResetCounts();
+            d.Show(Frame(kVersion, kEmpty, ms, 20, 4, kTitle, kFilename), ms);
+            if (m.Count().Total() == 0 || m.Count().dataWrites >= 80) continue;  // no step, or the full rewrite
+            ++steps;
+            maxBytes = std::max(maxBytes, m.Count().Total());
+            maxAddressSets = std::max(maxAddressSets, m.Count().addressSets);
+        }
+        std::printf("  (%d steps of two scrolling rows of a 20 x 4 module; address sets at most %d)\n", steps,
+                    maxAddressSets);
+        report("two scrolling rows of 20 x 4, per step: bytes, at most", maxBytes, 2 * (1 + 20), "bytes");
     }
 
     // The driver's own time: the frames are rendered beforehand, the waits cost nothing.
@@ -116,6 +155,10 @@ int main() {
         d.Show(frames[0], 1'000'000'000);  // a full rewrite: its waits, at multiplier 1
         std::printf("  (the controller's waits of a full rewrite of a 20 x 2 frame: %.2f ms)\n",
                     (port.Waited() - before) / 1000.0);
+        const uint64_t before4 = port.Waited();
+        d.Show(Frame(kTitle, kStats, 0, 20, 4, kTitle, kFilename), 1'000'000'000);  // a new size: a full rewrite
+        std::printf("  (the controller's waits of a full rewrite of a 20 x 4 frame: %.2f ms)\n",
+                    (port.Waited() - before4) / 1000.0);
         report("driver's own time per scrolling frame, waits aside", best, 50, "us");
         report("driver's own time per full rewrite, waits aside", bestFull, 50, "us");
     }

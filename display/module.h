@@ -2,8 +2,16 @@
 // it share. Plain C++: no Windows header.
 #pragma once
 
+#include "layout/settings.h"
+
 namespace display {
 
-constexpr int kRows = 2;  // lines of the module
+// A module has two rows (a page of the layout at a time) or four (all four lines at once).
+constexpr int kMinRows = layout::kRows.min;
+constexpr int kMaxRows = layout::kRows.max;
+// The rows of a module from a stored or chosen value: 4, else 2.
+constexpr int RowsOf(int rows) { return rows == kMaxRows ? kMaxRows : kMinRows; }
+// One controller holds 80 cells of display memory: four rows of at most 20.
+constexpr int kMaxFourRowWidth = 20;
 
 }  // namespace display

@@ -30,7 +30,7 @@ void Playback::ShowPage(int page, uint64_t playMs) {
 }
 
 void Playback::Advance(uint64_t playMs) {
-    if (!layout_.bothPages) return;
+    if (!HasTwoPages()) return;
     const auto here = DelayMs(layout_, page_);
     if (!here || playMs - pageStart_ < *here) return;
     // Whole cycles of both pages that went by are skipped in one go; the page then came up
@@ -57,14 +57,19 @@ void Playback::SetLayout(const LayoutShown& layout, uint64_t nowMs) {
     }
     if (old.bothPages != layout_.bothPages || old.delaySeconds[page_] != layout_.delaySeconds[page_])
         pageStart_ = play;
-    for (int r = 0; r < kRows; ++r)
-        if (old.lines[page_ * kRows + r] != layout_.lines[page_ * kRows + r]) rowStart_[r] = play;
+    // A row whose line changed (or came or went) starts its scroll again.
+    const auto lineOn = [this](const LayoutShown& l, int r) {
+        const int at = LineOfRow(l, page_, rows_, r);
+        return at < 0 ? std::optional<LayoutShown::Line>() : l.lines[static_cast<std::size_t>(at)];
+    };
+    for (int r = 0; r < rows_; ++r)
+        if (lineOn(old, r) != lineOn(layout_, r)) rowStart_[r] = play;
 }
 
 void Playback::NextPage(uint64_t nowMs) {
     const uint64_t play = PlayClock(nowMs);
     Advance(play);
-    if (layout_.bothPages) ShowPage(1 - page_, play);
+    if (HasTwoPages()) ShowPage(1 - page_, play);
 }
 
 void Playback::Pause(uint64_t nowMs) {
@@ -78,10 +83,16 @@ void Playback::Resume(uint64_t nowMs) {
 }
 
 Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time,
-                                   std::string_view programVersion, int width) {
+                                   std::string_view programVersion, int width, int rows) {
     const uint64_t play = PlayClock(nowMs);
+    if (RowsOf(rows) != rows_) {
+        rows_ = RowsOf(rows);
+        ShowPage(0, play);
+    }
     Advance(play);
-    Frame frame = Render(layout_, page_, {play - rowStart_[0], play - rowStart_[1]}, track, time, programVersion, width);
+    std::array<uint64_t, kMaxRows> scrolled{};
+    for (int r = 0; r < rows_; ++r) scrolled[r] = play - rowStart_[r];
+    Frame frame = Render(layout_, page_, scrolled, track, time, programVersion, width, rows_);
     std::string status = StatusAt(play);
     Changes changes{frame != frame_, status != status_};
     if (changes.frame) frame_ = std::move(frame);
@@ -90,6 +101,10 @@ Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeO
 }
 
 std::string Playback::StatusAt(uint64_t playMs) const {
+    if (rows_ == kMaxRows) {
+        const std::string lines = layout_.bothPages ? "Lines 1-4" : "Lines 1-2 only";
+        return paused_ ? lines + ", paused" : lines;
+    }
     const std::string page = std::to_string(page_ + 1);
     if (!layout_.bothPages) return paused_ ? "Page 1 only, paused" : "Page 1 only";
     if (paused_) return "Page " + page + " of 2, paused";

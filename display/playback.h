@@ -1,5 +1,6 @@
-// Plays a layout over time: which page shows, how long each line has scrolled, pause, and
-// the status line. Driven by a millisecond clock the caller passes in, so tests run it on a
+// Plays a layout over time: which page shows, how long each row has scrolled, pause, and
+// the status line. On four rows all four lines show at once: no page switches, the page
+// delays are not used. Driven by a millisecond clock the caller passes in, so tests run it on a
 // fake one. Plain C++: no Windows header. Cheap enough to call every 50-100 ms.
 #pragma once
 
@@ -20,25 +21,27 @@ public:
     // changed starts its scroll again; a change of the shown page's delay starts its time
     // again; page 2 going away brings page 1 back.
     void SetLayout(const LayoutShown& layout, uint64_t nowMs);
-    void NextPage(uint64_t nowMs);  // the other page at once, with its full delay; one page: nothing
+    void NextPage(uint64_t nowMs);  // the other page at once, with its full delay; one page or four rows: nothing
     void Pause(uint64_t nowMs);     // freezes scrolling and page timing
     void Resume(uint64_t nowMs);
     bool Paused() const { return paused_; }
-    bool HasTwoPages() const { return layout_.bothPages; }
+    bool HasTwoPages() const { return layout_.bothPages && rows_ == kMinRows; }  // pages that take turns
 
     struct Changes {
         bool frame = false;   // Frame() differs from the one of the previous Update
         bool status = false;  // Status() differs
     };
-    // Brings pages and scrolling up to nowMs and renders. A clock that goes backwards
-    // counts as standing still.
+    // Brings pages and scrolling up to nowMs and renders at the module's size (rows: 4, else
+    // 2). A change of rows starts again at page 1. A clock that goes backwards counts as
+    // standing still.
     Changes Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time, std::string_view programVersion,
-                   int width);
+                   int width, int rows);
 
     int Page() const { return page_; }  // 0 or 1
     const Frame& CurrentFrame() const { return frame_; }
     // "Page 1 of 2, page 2 in 7 s", "Page 1 only", "Page 1 delay is not a number of seconds:
-    // page 1 stays", "Page 1 of 2, paused", "Page 1 only, paused".
+    // page 1 stays", "Page 1 of 2, paused", "Page 1 only, paused"; on four rows "Lines 1-4",
+    // "Lines 1-2 only" (page 2 off), each with ", paused" while paused.
     const std::string& Status() const { return status_; }
 
 private:
@@ -48,12 +51,13 @@ private:
     std::string StatusAt(uint64_t playMs) const;
 
     LayoutShown layout_;
+    int rows_ = kMinRows;
     int page_ = 0;
     bool paused_ = false;
     uint64_t lastNow_ = 0;    // caller's clock at the last call
     uint64_t playMs_ = 0;     // time played, paused time left out
     uint64_t pageStart_ = 0;  // play time the page came up (or its delay changed)
-    std::array<uint64_t, kRows> rowStart_{};
+    std::array<uint64_t, kMaxRows> rowStart_{};
     Frame frame_;
     std::string status_;
 };

@@ -1,5 +1,5 @@
-// The frame: two rows of codes cut, padded or scrolled to the width, and the custom
-// patterns the rows use.
+// The frame: two or four rows of codes cut, padded or scrolled to the width, and the custom
+// patterns the rows use (one set of eight for all rows).
 #include "display/render.h"
 
 #include <algorithm>
@@ -35,13 +35,20 @@ std::vector<uint8_t> ScrolledLine(std::string_view codes, bool scrolling, int32_
     return line;
 }
 
-Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kRows> rowScrollMs, const TrackInfo& track,
-             TimeOfDay time, std::string_view programVersion, int width) {
+int LineOfRow(const LayoutShown& layout, int page, int rows, int row) {
+    if (RowsOf(rows) == kMinRows) return (page == 1 ? 2 : 0) + row;
+    return row < 2 || layout.bothPages ? row : -1;
+}
+
+Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows> rowScrollMs, const TrackInfo& track,
+             TimeOfDay time, std::string_view programVersion, int width, int rows) {
+    rows = RowsOf(rows);
     Frame frame;
-    frame.width = std::clamp(width, kMinWidth, kMaxWidth);
-    const int first = page == 1 ? 2 : 0;
-    for (int r = 0; r < kRows; ++r) {
-        const auto& line = layout.lines[first + r];
+    frame.width = std::clamp(width, kMinWidth, rows == kMaxRows ? kMaxFourRowWidth : kMaxWidth);
+    frame.rows.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const int at = LineOfRow(layout, page, rows, r);
+        const LayoutShown::Line line = at < 0 ? LayoutShown::Line{} : layout.lines[static_cast<std::size_t>(at)];
         const std::string codes = ContentText(line.content, track, time, programVersion, frame.width);
         frame.rows[r] = ScrolledLine(codes, IsScrollingContent(line.content), line.scroll, rowScrollMs[r], frame.width);
         for (uint8_t code : frame.rows[r])
@@ -61,7 +68,7 @@ int Frame::CustomInUse() const {
 
 std::string Frame::Text() const {
     std::string text;
-    for (int r = 0; r < kRows; ++r) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         if (r) text += "\r\n";
         text += StandInText(std::string_view(reinterpret_cast<const char*>(rows[r].data()), rows[r].size()));
     }

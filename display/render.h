@@ -1,5 +1,5 @@
 // The frame the module shows: a pure function of the layout as the window shows it, the
-// page and the time each line has been scrolling, the track, the clock and the width.
+// page and the time each row has been scrolling, the track, the clock and the module's size.
 // Plain C++: no Windows header.
 #pragma once
 
@@ -17,7 +17,7 @@
 namespace display {
 
 constexpr int kMinWidth = 8;
-constexpr int kMaxWidth = 40;   // widths outside kMinWidth..kMaxWidth are clamped
+constexpr int kMaxWidth = 40;   // widths outside kMinWidth..kMaxWidth are clamped (four rows: kMaxFourRowWidth)
 constexpr int kScrollStepMs = 250;  // one character per step
 constexpr int kScrollGap = 4;       // blanks between the end of a text and its next start
 
@@ -39,13 +39,14 @@ struct LayoutShown {
 
 struct Frame {
     int width = 16;
-    std::array<std::vector<uint8_t>, kRows> rows;  // exactly width codes each
+    std::vector<std::vector<uint8_t>> rows = std::vector<std::vector<uint8_t>>(kMinRows);  // 2 or 4, width codes each
     std::array<std::optional<Glyph>, kCustomCells> custom;  // patterns of the custom codes in use
 
     // The pattern a cell shows: the custom pattern for codes 0-7, else the standard set's.
     const Glyph& CellGlyph(uint8_t code) const;
     int CustomInUse() const;
-    // The two rows in ASCII stand-ins, each exactly width characters, joined by "\r\n".
+    int RowCount() const { return static_cast<int>(rows.size()); }
+    // The rows in ASCII stand-ins, each exactly width characters, joined by "\r\n".
     std::string Text() const;
     bool operator==(const Frame&) const = default;
 };
@@ -57,10 +58,15 @@ struct Frame {
 std::vector<uint8_t> ScrolledLine(std::string_view codes, bool scrolling, int32_t scroll, uint64_t scrollMs,
                                   int width);
 
-// page: 0 or 1 (anything else shows page 1); rowScrollMs: how long the top and bottom line
-// of that page have been scrolling.
-Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kRows> rowScrollMs, const TrackInfo& track,
-             TimeOfDay time, std::string_view programVersion, int width);
+// The layout's line (0-3) a row shows: on two rows the page's top and bottom line (page 0
+// or 1; anything else shows page 1), on four rows line `row` itself, whatever the page;
+// -1 for a row that stays blank (rows 3 and 4 of four while page 2 is off).
+int LineOfRow(const LayoutShown& layout, int page, int rows, int row);
+
+// rows: 4, else 2 (RowsOf); rowScrollMs: how long each row's line has been scrolling. A
+// four-row frame is at most kMaxFourRowWidth wide.
+Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows> rowScrollMs, const TrackInfo& track,
+             TimeOfDay time, std::string_view programVersion, int width, int rows);
 
 bool IsScrollingContent(int32_t contentCode);
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "display/track.h"
+#include "ui/lcd_picture.h"
 
 #ifndef QUIL_PROGRAM_VERSION
 #error "QUIL_PROGRAM_VERSION comes from the build"
@@ -16,6 +17,7 @@ namespace forms {
 ui::LcdFrame ToLcdFrame(const display::Frame& frame) {
     ui::LcdFrame out;
     out.columns = frame.width;
+    out.rows = frame.RowCount();
     out.cells.clear();
     for (const auto& row : frame.rows) {
         if (static_cast<int>(row.size()) != frame.width) throw std::logic_error("a frame row is not as wide as the frame");
@@ -31,13 +33,15 @@ TDisplayPreview::TDisplayPreview(ui::Application& app, ui::Form* owner, platform
     RegisterHandler("FormClose", ui::CloseEvent([this](ui::Form* s, ui::CloseAction& a) { FormClose(s, a); }));
     BindHandlers(this, {{"Width16Click", &TDisplayPreview::Width16Click},
                         {"Width20Click", &TDisplayPreview::Width20Click},
+                        {"Size16x4Click", &TDisplayPreview::Size16x4Click},
+                        {"Size20x4Click", &TDisplayPreview::Size20x4Click},
                         {"NextPageButtonClick", &TDisplayPreview::NextPageButtonClick},
                         {"PauseButtonClick", &TDisplayPreview::PauseButtonClick},
                         {"CloseButtonClick", &TDisplayPreview::CloseButtonClick},
                         {"Timer_PlayTimer", &TDisplayPreview::Timer_PlayTimer},
                         {"Timer_FollowTimer", &TDisplayPreview::Timer_FollowTimer}});
     BindEvents();
-    StartAtPluginWidth();
+    StartAtPluginSize();
 }
 
 TDisplayPreview::~TDisplayPreview() { StopAskingPlayer(); }
@@ -72,15 +76,17 @@ void TDisplayPreview::Refresh() {
     const platform::ClockTime clock = platform_.LocalTime();
     const auto changes = playback_->Update(now, player.track,
                                            display::TimeOfDay{clock.hour, clock.minute, clock.second},
-                                           QUIL_PROGRAM_VERSION, width_);
+                                           QUIL_PROGRAM_VERSION, width_, rows_);
     // Cheap to compare: the frame is a few dozen codes, the lines a few dozen characters.
-    if (changes.frame || Display.Frame().columns != width_) Display.SetFrame(ToLcdFrame(playback_->CurrentFrame()));
+    const display::Frame& frame = playback_->CurrentFrame();
+    if (changes.frame || Display.Frame().columns != frame.width || Display.Frame().rows != frame.RowCount())
+        Display.SetFrame(ToLcdFrame(frame));
     StatusLabel.SetCaption(playback_->Status() + " - " + player.source);
     PortLabel.SetCaption(source_.port ? source_.port() : std::string());
     NextPageButton.SetEnabled(playback_->HasTwoPages());
 }
 
-// Hidden, not destroyed: it opens again as it was left, with its width.
+// Hidden, not destroyed: it opens again as it was left, with its size.
 void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
     Timer_Play.SetEnabled(false);
     Timer_Follow.SetEnabled(false);
@@ -88,15 +94,25 @@ void TDisplayPreview::FormClose(ui::Form*, ui::CloseAction&) {
     if (source_.closed) source_.closed();
 }
 
-void TDisplayPreview::Width16Click(ui::Control*) {
-    width_ = 16;
+void TDisplayPreview::ShowSize(int columns, int rows) {
+    width_ = columns;
+    rows_ = display::RowsOf(rows);
+    FitRows();
     Refresh();
 }
 
-void TDisplayPreview::Width20Click(ui::Control*) {
-    width_ = 20;
-    Refresh();
+// Two rows as designed; each more row makes the window one row of the picture taller.
+void TDisplayPreview::FitRows() {
+    const ui::LcdGeometry at96;
+    const int rowHeight = at96.DotY(1, 0) - at96.DotY(0, 0);
+    const int height = Desc().clientHeight + (rows_ - display::kMinRows) * rowHeight;
+    if (ClientHeight() != height) SetClientHeight(height);
 }
+
+void TDisplayPreview::Width16Click(ui::Control*) { ShowSize(16, 2); }
+void TDisplayPreview::Width20Click(ui::Control*) { ShowSize(20, 2); }
+void TDisplayPreview::Size16x4Click(ui::Control*) { ShowSize(16, 4); }
+void TDisplayPreview::Size20x4Click(ui::Control*) { ShowSize(20, 4); }
 
 void TDisplayPreview::NextPageButtonClick(ui::Control*) {
     if (!playback_) return;

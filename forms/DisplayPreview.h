@@ -1,5 +1,5 @@
 // The display preview: a modeless window that plays the layout the configuration window
-// shows right now on a simulated two-line module, with the track of a running player or
+// shows right now on a simulated module of two or four rows, with the track of a running player or
 // else a sample track. It reads the layout through its source on every tick, so it follows
 // every edit without being told; it never stores anything, never calls the plugin and only
 // asks the player, bounded and from a worker thread, while it is open.
@@ -73,6 +73,8 @@ public:
     ui::Control& WidthBox = Get<ui::Control>("WidthBox");
     ui::RadioButton& Width16 = Get<ui::RadioButton>("Width16");
     ui::RadioButton& Width20 = Get<ui::RadioButton>("Width20");
+    ui::RadioButton& Size16x4 = Get<ui::RadioButton>("Size16x4");
+    ui::RadioButton& Size20x4 = Get<ui::RadioButton>("Size20x4");
     ui::Control& StatusLabel = Get<ui::Control>("StatusLabel");
     ui::Control& PortLabel = Get<ui::Control>("PortLabel");
     ui::Button& NextPageButton = Get<ui::Button>("NextPageButton");
@@ -84,6 +86,8 @@ public:
     void FormClose(ui::Form* sender, ui::CloseAction& action);
     void Width16Click(ui::Control* sender);
     void Width20Click(ui::Control* sender);
+    void Size16x4Click(ui::Control* sender);
+    void Size20x4Click(ui::Control* sender);
     void NextPageButtonClick(ui::Control* sender);
     void PauseButtonClick(ui::Control* sender);
     void CloseButtonClick(ui::Control* sender);
@@ -96,8 +100,10 @@ private:
     // The worker that asks the player, from open to close (DisplayPreview_player.cpp).
     void StartAskingPlayer(uint64_t nowMs);
     void StopAskingPlayer();
-    // The width the plugin drives the module at, its stored Columns (Winampform_preview.cpp).
-    void StartAtPluginWidth();
+    // The size the plugin drives the module at, its stored Columns and Rows (Winampform_preview.cpp).
+    void StartAtPluginSize();
+    void ShowSize(int columns, int rows);
+    void FitRows();
 
     platform::Platform& platform_;
     PreviewSource source_;
@@ -106,6 +112,7 @@ private:
     std::unique_ptr<platform::Worker> worker_;
     display::LayoutShown shown_;
     int width_ = 16;
+    int rows_ = display::kMinRows;
 };
 
 }  // namespace forms

@@ -41,12 +41,19 @@ std::string PluginStatus(platform::Platform& platform) {
 
 }  // namespace
 
-void TDisplayPreview::StartAtPluginWidth() {
+void TDisplayPreview::StartAtPluginSize() {
     width_ = layout::DwordFrom(layout::kColumns, PluginValue(platform_, layout::kColumns.name));
-    if (width_ == 20)
-        Width20.SetChecked(true);
-    else if (width_ != 16)
-        Width16.SetChecked(false);  // a width of its own: neither choice
+    rows_ = display::RowsOf(layout::DwordFrom(layout::kRows, PluginValue(platform_, layout::kRows.name)));
+    const std::pair<ui::RadioButton*, std::pair<int, int>> choices[] = {
+        {&Width16, {16, 2}}, {&Width20, {20, 2}}, {&Size16x4, {16, 4}}, {&Size20x4, {20, 4}}};
+    bool chosen = false;
+    for (const auto& [radio, size] : choices) {
+        if (size != std::pair{width_, rows_}) continue;
+        radio->SetChecked(true);
+        chosen = true;
+    }
+    if (!chosen) Width16.SetChecked(false);  // a size of its own: neither choice
+    FitRows();
 }
 
 std::string Tfvarlo::PortShown() const {

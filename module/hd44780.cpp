@@ -86,7 +86,7 @@ void Driver::WritePatterns(const display::Frame& frame, bool all) {
 }
 
 void Driver::WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to) {
-    const auto start = static_cast<uint8_t>(kLineAddress[row] + from);
+    const auto start = static_cast<uint8_t>(RowAddress(row, rows_, width_) + from);
     if (address_ != start) Instruction(instruction::kSetDdramAddress | start);
     for (int i = from; i < to; ++i) {
         Send(true, codes[i]);
@@ -97,8 +97,11 @@ void Driver::WriteRun(int row, int from, const std::vector<uint8_t>& codes, int 
 
 void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
     if (!started_) return;
-    const int width = std::clamp(frame.width, 1, kLineLength);
-    const bool full = width_ != width || nowMs < lastFullMs_ || nowMs - lastFullMs_ >= kFullRewriteMs;
+    const int rows = display::RowsOf(frame.RowCount());
+    const int width = std::clamp(frame.width, 1, rows == display::kMaxRows ? kLineLength / 2 : kLineLength);
+    const bool full = width_ != width || rows_ != rows || nowMs < lastFullMs_ || nowMs - lastFullMs_ >= kFullRewriteMs;
+    width_ = width;
+    rows_ = rows;
     if (full) {
         lastFullMs_ = nowMs;
         // A stray pulse on E repeats whatever the lines hold; these two heal a display switched
@@ -111,9 +114,9 @@ void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
     // Patterns first, so that no cell ever shows a custom code with the pattern of the frame before.
     WritePatterns(frame, full);
 
-    for (int row = 0; row < display::kRows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         std::vector<uint8_t> codes(static_cast<std::size_t>(width), ' ');
-        for (int i = 0; i < width && i < static_cast<int>(frame.rows[row].size()); ++i)
+        for (int i = 0; i < width && row < frame.RowCount() && i < static_cast<int>(frame.rows[row].size()); ++i)
             codes[i] = SentCode(frame, frame.rows[row][i]);
         if (full) {
             address_.reset();  // the address set is part of the rewrite: it heals a lost address too
@@ -139,7 +142,6 @@ void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
             i = end;
         }
     }
-    width_ = width;
 }
 
 }  // namespace module

@@ -48,9 +48,17 @@ constexpr uint8_t kSetCgramAddress = 0x40;
 constexpr uint8_t kSetDdramAddress = 0x80;
 }  // namespace instruction
 
-// Where each line starts in the display RAM, and how long a line is.
-constexpr std::array<uint8_t, display::kRows> kLineAddress = {0x00, 0x40};
+// Where each of the controller's two lines starts in the display RAM, and how long a line is.
+constexpr std::array<uint8_t, 2> kLineAddress = {0x00, 0x40};
 constexpr int kLineLength = 40;
+
+// Where a row of the module starts. Two rows are the two lines. On four rows, rows 3 and 4
+// continue lines 1 and 2 right after the row's width: 0x14 and 0x54 at 20 columns, 0x10 and
+// 0x50 at 16, and the same rule at any other width up to 20 (a four-row frame is no wider).
+constexpr uint8_t RowAddress(int row, int rows, int width) {
+    const auto line = kLineAddress[static_cast<std::size_t>(row % 2)];
+    return static_cast<uint8_t>(rows == display::kMaxRows && row >= 2 ? line + width : line);
+}
 
 // Waits at a delay multiplier of 1, in microseconds.
 constexpr uint32_t kEnablePulseUs = 1;
@@ -71,8 +79,8 @@ public:
 
     // Initialises the module from whatever state it is in and leaves it on and blank.
     void Start();
-    // Brings the module to the frame: only the cells and patterns that changed since the last
-    // frame, unless the width changed or kFullRewriteMs passed since the last full write (nowMs
+    // Brings the module to the frame, two rows or four: only the cells and patterns that
+    // changed since the last frame, unless the size changed or kFullRewriteMs passed since the last full write (nowMs
     // is any clock in milliseconds that does not go back); the full write also sends the entry
     // mode and display on again. Call it at least every few seconds with the latest frame, so
     // that the full write comes. Does nothing before Start.
@@ -92,14 +100,15 @@ private:
     void Instruction(uint8_t value) { Send(false, value); }
     void Wait(uint32_t us);
     void WritePatterns(const display::Frame& frame, bool all);
-    void WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to);
+    void WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to);  // at the size shown
     void Forget();
 
     Port& port_;
     int multiplier_ = 1;
     bool started_ = false;
     int width_ = 0;  // 0: nothing known of the display RAM
-    std::array<std::vector<uint8_t>, display::kRows> shown_;
+    int rows_ = display::kMinRows;
+    std::array<std::vector<uint8_t>, display::kMaxRows> shown_;
     std::array<std::optional<display::Glyph>, display::kCustomCells> patterns_;
     std::optional<uint8_t> address_;  // the display RAM address the chip points at, when known
     uint64_t lastFullMs_ = 0;

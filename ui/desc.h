@@ -31,6 +31,7 @@ enum Flags : uint32_t {
     kLeftText = 1u << 9,
     kUnderline = 1u << 10,
     kTimerOff = 1u << 11,
+    kAnchorBottom = 1u << 12,  // a control of the form itself: moves with its bottom edge (Control::Top)
 };
 
 struct ControlDesc {

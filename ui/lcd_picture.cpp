@@ -3,16 +3,16 @@
 namespace ui {
 
 std::vector<LcdRect> LcdPicture::Show(const LcdFrame& frame, int dpi) {
-    const LcdGeometry next = LcdGeometryFor(frame.columns, dpi);
+    const LcdGeometry next = LcdGeometryFor(frame.columns, frame.rows, dpi);
     std::vector<LcdRect> changed;
     if (pixels_.empty() || next != geometry_) {
         geometry_ = next;
-        cells_.assign(static_cast<std::size_t>(kLcdRows * geometry_.columns), LcdPattern{});
+        cells_.assign(static_cast<std::size_t>(geometry_.rows * geometry_.columns), LcdPattern{});
         DrawAll();
         changed.push_back({0, 0, Width(), Height()});
     }
     const bool whole = !changed.empty();
-    for (int row = 0; row < kLcdRows; ++row) {
+    for (int row = 0; row < geometry_.rows; ++row) {
         int runStart = -1;  // neighbouring changed cells go out as one rectangle
         for (int column = 0; column <= geometry_.columns; ++column) {
             bool differs = false;
@@ -49,7 +49,7 @@ void LcdPicture::DrawAll() {
     Fill({0, 0, Width(), rim}, LcdPixel(kLcdBezelRim));
     Fill({0, 0, rim, Height()}, LcdPixel(kLcdBezelRim));
     Fill(geometry_.Glass(), LcdPixel(kLcdGlass));
-    for (int row = 0; row < kLcdRows; ++row)
+    for (int row = 0; row < geometry_.rows; ++row)
         for (int column = 0; column < geometry_.columns; ++column) DrawCell(row, column, LcdPattern{});
 }
 

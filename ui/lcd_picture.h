@@ -33,6 +33,7 @@ struct LcdRect {
 
 struct LcdGeometry {
     int columns = 16;
+    int rows = 2;
     int scale = 1;
     int dot = 3;     // side of a dot
     int pitch = 4;   // from one dot to the next
@@ -41,7 +42,7 @@ struct LcdGeometry {
 
     int Origin() const { return bezel + margin; }
     int Width() const { return 2 * Origin() + (columns * (kLcdCellDots + 1) - 1) * pitch - (pitch - dot); }
-    int Height() const { return 2 * Origin() + (kLcdRows * (kLcdCellRows + 1) - 1) * pitch - (pitch - dot); }
+    int Height() const { return 2 * Origin() + (rows * (kLcdCellRows + 1) - 1) * pitch - (pitch - dot); }
     // Top-left pixel of one dot of one cell.
     int DotX(int column, int dotColumn) const { return Origin() + (column * (kLcdCellDots + 1) + dotColumn) * pitch; }
     int DotY(int row, int dotRow) const { return Origin() + (row * (kLcdCellRows + 1) + dotRow) * pitch; }
@@ -56,10 +57,11 @@ struct LcdGeometry {
 // Every length scaled by dpi / 96 from its size at 96 DPI, as the window around it is, so the
 // preview keeps its proportions; whole factors give exact multiples. The rim is whole pixels:
 // 1 up to 143, 2 from 144 to 239, ...
-inline LcdGeometry LcdGeometryFor(int columns, int dpi) {
+inline LcdGeometry LcdGeometryFor(int columns, int rows, int dpi) {
     const auto scaled = [dpi](int v) { return std::max(1, (v * dpi + 48) / 96); };
     LcdGeometry g;
     g.columns = std::max(1, columns);
+    g.rows = std::max(1, rows);
     g.scale = std::max(1, (dpi + 48) / 96);
     g.dot = scaled(3);
     g.pitch = std::max(g.dot + 1, scaled(4));
@@ -73,7 +75,7 @@ constexpr uint32_t LcdPixel(Color c) { return ((c & 0xFF) << 16) | (c & 0xFF00) 
 
 // The picture of the frames shown so far. Show redraws only the cells whose pattern
 // changed and says which rectangles those are, one per run of neighbouring changed cells
-// of a row; a new width or scale redraws everything.
+// of a row; a new size or scale redraws everything.
 class LcdPicture {
 public:
     const LcdGeometry& Geometry() const { return geometry_; }

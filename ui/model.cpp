@@ -54,6 +54,11 @@ void Control::SetCaption(std::string_view caption) {
 
 void Control::Changed(Prop prop) { form_.NotifyControl(*this, prop); }
 
+int Control::Top() const {
+    if (!(desc_.flags & kAnchorBottom) || parent_) return desc_.top;
+    return desc_.top + form_.ClientHeight() - form_.Desc().clientHeight;
+}
+
 // ---- RadioButton
 
 RadioButton::RadioButton(Form& form, const ControlDesc& desc, Control* parent)
@@ -127,8 +132,8 @@ void MenuItem::SetChecked(bool value) {
 }
 
 void LcdDisplay::SetFrame(LcdFrame frame) {
-    const auto cells = static_cast<std::size_t>(kLcdRows * frame.columns);
-    if (frame.columns < 1 || frame.cells.size() != cells)
+    const auto cells = static_cast<std::size_t>(frame.rows * frame.columns);
+    if (frame.columns < 1 || frame.rows < 1 || frame.cells.size() != cells)
         throw std::logic_error("display frame does not fill its rows");
     if (frame == frame_) return;
     frame_ = std::move(frame);

@@ -75,6 +75,9 @@ public:
     const ControlDesc& Desc() const { return desc_; }
     Control* Parent() const { return parent_; }
     Form& OwnerForm() const { return form_; }
+    // Its top in its container: as designed, or, anchored to the form's bottom, moved by as
+    // much as the program changed the form's client height.
+    int Top() const;
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
@@ -218,13 +221,13 @@ private:
     bool checked_;
 };
 
-// The picture of a two-line character module: the dot pattern each cell shows, and its
-// text, what the module shows in ASCII, the two rows joined by CR LF.
-constexpr int kLcdRows = display::kRows;
+// The picture of a character module of two or four rows: the dot pattern each cell shows,
+// and its text, what the module shows in ASCII, the rows joined by CR LF.
 using LcdPattern = std::array<uint8_t, 8>;  // eight rows, top first; bit 4 the leftmost dot
 struct LcdFrame {
     int columns = 16;
-    std::vector<LcdPattern> cells = std::vector<LcdPattern>(kLcdRows * 16);  // row after row
+    int rows = display::kMinRows;
+    std::vector<LcdPattern> cells = std::vector<LcdPattern>(display::kMinRows * 16);  // row after row
     std::string text = std::string(16, ' ') + "\r\n" + std::string(16, ' ');
 
     bool operator==(const LcdFrame&) const = default;
@@ -235,7 +238,7 @@ public:
     using Control::Control;
     const LcdFrame& Frame() const { return frame_; }
     const std::string& Text() const { return frame_.text; }
-    // Throws when the cells do not fill the two rows; an equal frame changes nothing.
+    // Throws when the cells do not fill the rows; an equal frame changes nothing.
     void SetFrame(LcdFrame frame);
 
 private:

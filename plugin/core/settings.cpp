@@ -30,6 +30,7 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.module.port = layout::PortValueForChoice(window.portText, window.customPort);
     settings.columns = layout::DwordFrom(layout::kColumns, read(layout::kColumns.name));
     settings.module.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, read(layout::kDelayMultiplier.name));
+    settings.module.rows = display::RowsOf(layout::DwordFrom(layout::kRows, read(layout::kRows.name)));
     return settings;
 }
 

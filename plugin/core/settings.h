@@ -18,6 +18,7 @@ namespace quil_plugin {
 struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
     int delayMultiplier = layout::kDelayMultiplier.fallback;
+    int rows = layout::kRows.fallback;  // 2 or 4: the frames' rows, and a new size clears the module
 
     bool operator==(const ModuleSettings&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -30,17 +31,6 @@ int64_t NowUs() {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&c);
     return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
-}
-
-void SetDword(const char* name, const DWORD* value) {
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
-        return;
-    if (value)
-        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
-    else
-        RegDeleteValueA(key, name);
-    RegCloseKey(key);
 }
 
 // The values are spelled here as an administrator's script would, not taken from the
@@ -167,11 +157,13 @@ Report RunPlayer(const std::string& folder, int cycles, const std::function<void
 
 // The module after each burst of writes (a pause of 40 ms or more ends one: frames come at
 // 125 ms ticks), replayed into the chip model from a module that powers up as the driver
-// starts; and how often the display went from on to off with nothing in its lines, as a stop
-// leaves it (an initialisation switches it off before it clears).
+// starts, read as a module of width x rows shows it; and how often the display went from on
+// to off with nothing in its lines, as a stop leaves it (an initialisation switches it off
+// before it clears).
 struct Settled {
     int64_t us;
     std::string line1, line2;
+    std::vector<std::string> rows;  // all of them, line1 and line2 first
     bool on;
 };
 struct Replayed {
@@ -179,24 +171,29 @@ struct Replayed {
     int offWhileBlank = 0;
 };
 
-std::string LineText(const chip::Model& model, int row, int width) {
-    const std::vector<uint8_t> codes = model.Line(row, width);
-    return display::StandInText(std::string(codes.begin(), codes.end()));
+std::vector<std::string> RowTexts(const chip::Model& model, int width, int rows) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < rows; ++row) {
+        const std::vector<uint8_t> codes = model.Row(row, width, rows);
+        texts.push_back(display::StandInText(std::string(codes.begin(), codes.end())));
+    }
+    return texts;
 }
 
-Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& model) {
+Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& model, int rows = 2) {
     Replayed out;
-    const std::string blank(static_cast<std::size_t>(width), ' ');
+    const std::vector<std::string> blank(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(width), ' '));
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const PortWrite& w = writes[i];
         if (w.port != kPort && w.port != kPort + 2u) Fail(__FILE__, __LINE__, "a write to another port");
         const bool wasOn = model.DisplayOn();
         model.Write(w.port == kPort + 2u ? module::Register::Control : module::Register::Data,
                     static_cast<uint8_t>(w.value), w.us * chip::kUs);
-        if (wasOn && !model.DisplayOn() && LineText(model, 0, width) == blank && LineText(model, 1, width) == blank)
-            ++out.offWhileBlank;
-        if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000)
-            out.settled.push_back({w.us, LineText(model, 0, width), LineText(model, 1, width), model.DisplayOn()});
+        if (wasOn && !model.DisplayOn() && RowTexts(model, width, rows) == blank) ++out.offWhileBlank;
+        if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000) {
+            std::vector<std::string> texts = RowTexts(model, width, rows);
+            out.settled.push_back({w.us, texts[0], texts[1], texts, model.DisplayOn()});
+        }
     }
     return out;
 }
@@ -235,8 +232,8 @@ void StoreTitleOverPlayStatus() {
 E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
     StoreTitleOverPlayStatus();
     const DWORD columns = 20, multiplier = 2;
-    SetDword("Columns", &columns);
-    SetDword("DelayMultiplier", &multiplier);
+    SetPluginDword("Columns", &columns);
+    SetPluginDword("DelayMultiplier", &multiplier);
     ClearStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_cycle", true);
     int64_t savedAt = 0;
@@ -262,8 +259,8 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();
     });
-    SetDword("Columns", nullptr);
-    SetDword("DelayMultiplier", nullptr);
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("DelayMultiplier", nullptr);
     CHECK_EQ(statusWhileRunning, std::string("Driving the display at 0x378"));
     CHECK_EQ(Status(), std::string("Stopped"));
     ExpectCleanCycles(r, 1);
@@ -402,4 +399,48 @@ E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
     CHECK(box.text.find("QuilConfig.exe was not found") != std::string::npos);
     CHECK(box.text.find("quil_plugins_config") != std::string::npos);
     CHECK(FindWindowA("Tfvarlo", nullptr) == nullptr);
+}
+
+// Rows 4: a 20 x 4 module shows the stored layout's four lines on its four rows at once, the
+// title scrolling on row 1, through page delays of 1 s that a two-row module would switch on.
+E2E_TEST(PluginDrivesATwentyByFourModuleWithAllFourLinesAtOnce) {
+    SaveStored(2, layout::PageEntry{16, 1, 10, 0, 1000}, layout::PageEntry{12, 0, 14, 0, 1000}, kPort);
+    const DWORD columns = 20, rows = 4;
+    SetPluginDword("Columns", &columns);
+    SetPluginDword("Rows", &rows);
+    const std::string folder = MakePluginsFolder("quil_plugins_four_rows", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "3500");
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("Rows", nullptr);
+    ExpectCleanCycles(r, 1);
+    REQUIRE(!r.writes.empty());
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 20, model, 4);
+    ExpectNoFaults(model);
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int frames = 0, wrong = 0, steps = 0, jumps = 0;
+    std::string last;
+    for (const Settled& s : replayed.settled) {
+        if (!s.on || s.rows[1].rfind("Playing", 0) != 0) continue;  // before the first frame, after the stop
+        ++frames;
+        const bool titleRow = title.find(s.rows[0]) != std::string::npos;
+        const bool timeRow = s.rows[2].rfind("Time        ", 0) == 0 && s.rows[2][14] == ':' && s.rows[2][17] == ':';
+        const bool versionRow = s.rows[3] == std::string("QUIL v" QUIL_VERSION_TEXT) + std::string(14 - std::strlen(QUIL_VERSION_TEXT), ' ');
+        if (!(titleRow && timeRow && versionRow)) {
+            if (++wrong <= 3) Note("rows: '" + s.rows[0] + "' '" + s.rows[1] + "' '" + s.rows[2] + "' '" + s.rows[3] + "'");
+        }
+        // Each change is one step to the left: the title never starts again at a page delay.
+        if (!last.empty() && s.rows[0] != last) {
+            ++steps;
+            if (last.substr(1) != s.rows[0].substr(0, 19) && ++jumps <= 3) Note("'" + last + "' then '" + s.rows[0] + "'");
+        }
+        last = s.rows[0];
+    }
+    Note(std::to_string(frames) + " frames on the module, the title stepped " + std::to_string(steps) + " times");
+    CHECK(frames >= 10);
+    CHECK_EQ(wrong, 0);
+    CHECK(steps >= 8);  // about 3 s of 250 ms steps, on through both page delays
+    CHECK_EQ(jumps, 0);
+    CHECK_EQ(replayed.offWhileBlank, 1);
+    CHECK(!replayed.settled.back().on);
 }

@@ -237,3 +237,69 @@ E2E_TEST(PreviewPlaysPagesNextPageAndPause) {
     }
     CHECK(page1Only);
 }
+
+// Rows 4 beside the layout: the preview opens on 20 x 4 with all four lines at once, the
+// title scrolling on row 3 through what would be page switches, and a picture of four rows
+// that says what its text says.
+E2E_TEST(PreviewAtFourRowsShowsAllFourLinesAtOnce) {
+    SaveStored(2, layout::PageEntry{10, 0, 12, 0, 1000}, layout::PageEntry{16, 1, 14, 0, 1000}, layout::kPortLpt1);
+    const DWORD columns = 20, rows = 4;
+    SetPluginDword("Columns", &columns);
+    SetPluginDword("Rows", &rows);
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    const DWORD pid = panel.Pid();
+    pv::ChooseByKeys(pid, main);
+    HWND p = pv::WaitOpen(pid);
+    REQUIRE(p != nullptr);
+    SideBySide(main, p);
+    CHECK(WhollyOnScreen(p));
+    const std::vector<std::string> first = pv::Rows(p);
+    REQUIRE(first.size() == 4u);
+    for (const std::string& row : first) CHECK_EQ(row.size(), 20u);
+    int titleSteps = 0, jumps = 0;
+    bool held = true;
+    std::string title = first[2];
+    for (int i = 0; i < 60; ++i) {  // 3 s: past both page delays of 1 s
+        Pause(50);
+        const std::vector<std::string> now = pv::Rows(p);
+        if (now.size() != 4u) {
+            held = false;
+            break;
+        }
+        held = held && now[0].rfind("Playing", 0) == 0 && HasTime(now[1]) && Contains(now[3], QUIL_VERSION_TEXT);
+        // Each change is one step to the left: the title never starts again at a page delay.
+        if (now[2] != title) {
+            ++titleSteps;
+            if (title.substr(1) != now[2].substr(0, 19) && ++jumps <= 3) Note("'" + title + "' then '" + now[2] + "'");
+        }
+        title = now[2];
+    }
+    CHECK(held);
+    Note("row 3 stepped " + std::to_string(titleSteps) + " times in 3 s");
+    CHECK(titleSteps >= 8);
+    CHECK_EQ(jumps, 0);
+    CHECK_EQ(pv::Status(p), std::string("Lines 1-4 - Sample track"));
+    const POINT next = pv::UnderPicture(p, pv::kNextPage);
+    CHECK(!IsWindowEnabled(ChildAt(p, next.x, next.y)));
+    CHECK(pv::PortLine(p).rfind("Port: LPT1 (0x378)", 0) == 0);
+    std::string detail;
+    CHECK_EQ(pv::PictureMismatches(p, detail), 0);
+    if (!detail.empty()) Note(detail);
+
+    // Page 2 off: rows 3 and 4 blank; 20 x 2 again: the two rows of page 1 in the window as designed.
+    ClickAt(main, kDisplayBoth);
+    CHECK(WaitFor([&] { return pv::Status(p) == "Lines 1-2 only - Sample track"; }, 1000));
+    CHECK_EQ(pv::Row(p, 2), std::string(20, ' '));
+    CHECK_EQ(pv::Row(p, 3), std::string(20, ' '));
+    BringToFront(p);
+    Click(p, pv::kWidth20.x, pv::kWidth20.y);
+    CHECK(WaitFor([&] { return pv::Rows(p).size() == 2u; }, 1000));
+    RECT client;
+    GetClientRect(p, &client);
+    CHECK_EQ(client.bottom, 189L);
+    CHECK_EQ(pv::Status(p), std::string("Page 1 only - Sample track"));
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("Rows", nullptr);
+}

@@ -69,9 +69,20 @@ std::array<uint8_t, 8> Model::Pattern(int n) const {
     return p;
 }
 
-std::vector<uint8_t> Model::Line(int row, int width) const {
+std::vector<uint8_t> Model::Line(int line, int width) const {
     std::vector<uint8_t> codes;
-    for (int i = 0; i < width; ++i) codes.push_back(ddram_[module::kLineAddress[row] + i]);
+    for (int i = 0; i < width; ++i) codes.push_back(ddram_[((line ? 0x40 : 0x00) + i) & 0x7F]);
+    return codes;
+}
+
+uint8_t Model::RowStart(int row, int columns, int rows) {
+    return static_cast<uint8_t>((row % 2 ? 0x40 : 0x00) + (rows == 4 && row >= 2 ? columns : 0));
+}
+
+std::vector<uint8_t> Model::Row(int row, int columns, int rows) const {
+    const int start = RowStart(row, columns, rows);
+    std::vector<uint8_t> codes;
+    for (int i = 0; i < columns; ++i) codes.push_back(ddram_[(start + i) & 0x7F]);
     return codes;
 }
 

@@ -48,8 +48,13 @@ public:
     uint8_t Ddram(uint8_t address) const { return ddram_[address & 0x7F]; }
     uint8_t Cgram(uint8_t address) const { return cgram_[address & 0x3F]; }
     std::array<uint8_t, 8> Pattern(int n) const;
-    // The codes in columns 0..width-1 of a line (0 top, 1 bottom).
-    std::vector<uint8_t> Line(int row, int width) const;
+    // The codes in columns 0..width-1 of one of the controller's lines (0 at 0x00, 1 at 0x40).
+    std::vector<uint8_t> Line(int line, int width) const;
+    // What row `row` of a module of columns x rows shows. A two-line module's glass shows the
+    // two lines; a four-line module with one controller shows rows 3 and 4 from the rest of
+    // lines 1 and 2 (16 x 4: 0x10 and 0x50, 20 x 4: 0x14 and 0x54, as their datasheets give).
+    std::vector<uint8_t> Row(int row, int columns, int rows) const;
+    static uint8_t RowStart(int row, int columns, int rows);
 
     // Counts of latched bytes since the last ResetCounts.
     struct Counts {

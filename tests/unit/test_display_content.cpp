@@ -130,7 +130,7 @@ TEST(DisplayContent, ProgressBarUsesAtMostOnePartialPattern) {
     for (uint32_t pos = 0; pos <= kSampleLengthMs; pos += 1'000) {
         TrackInfo t = SampleTrack(pos);
         t.positionMs = pos;
-        const Frame f = Render(layout, 0, {0, 0}, t, kClock, kVersion, 16);
+        const Frame f = Render(layout, 0, {0, 0}, t, kClock, kVersion, 16, 2);
         EXPECT_LE(f.CustomInUse(), 1) << pos;
         for (int code = 0; code < kCustomCells; ++code) {
             if (!f.custom[code]) continue;

@@ -33,7 +33,7 @@ struct Step {
     LayoutShown layout{};  // for Do::Layout
 };
 
-void Play(const char* name, const LayoutShown& start, const std::vector<Step>& steps) {
+void Play(const char* name, const LayoutShown& start, const std::vector<Step>& steps, int rows = 2) {
     Playback p(start, 0);
     for (const auto& s : steps) {
         switch (s.action) {
@@ -43,7 +43,7 @@ void Play(const char* name, const LayoutShown& start, const std::vector<Step>& s
             case Do::Resume: p.Resume(s.at); break;
             case Do::Layout: p.SetLayout(s.layout, s.at); break;
         }
-        p.Update(s.at, kTrack, kClock, "1.0.0", 16);
+        p.Update(s.at, kTrack, kClock, "1.0.0", 16, rows);
         EXPECT_EQ(s.page, p.Page() + 1) << name << " at " << s.at << " ms";
         EXPECT_EQ(s.status, p.Status()) << name << " at " << s.at << " ms";
     }
@@ -150,35 +150,35 @@ TEST(DisplayPlayback, ScrollRestartsWhenItsPageComesUpOrItsLineChanges) {
     l.lines[0] = {16, kScrollLeft};
     Playback p(l, 0);
     const std::string start = "Orla Brightwater", twoSteps = "la Brightwater -";
-    p.Update(500, kTrack, kClock, "", 16);
+    p.Update(500, kTrack, kClock, "", 16, 2);
     EXPECT_EQ(twoSteps, TopRow(p));
-    p.Update(2'000, kTrack, kClock, "", 16);  // page 1 again
+    p.Update(2'000, kTrack, kClock, "", 16, 2);  // page 1 again
     EXPECT_EQ(start, TopRow(p));
-    p.Update(2'500, kTrack, kClock, "", 16);
+    p.Update(2'500, kTrack, kClock, "", 16, 2);
     EXPECT_EQ(twoSteps, TopRow(p));
 
     LayoutShown other = l;  // a line of page 2 changes: page 1 scrolls on
     other.lines[2] = {18, kScrollLeft};
     p.SetLayout(other, 2'500);
-    p.Update(2'500, kTrack, kClock, "", 16);
+    p.Update(2'500, kTrack, kClock, "", 16, 2);
     EXPECT_EQ(twoSteps, TopRow(p));
 
     LayoutShown right = other;  // its direction changes: it starts again
     right.lines[0].scroll = kScrollRight;
     p.SetLayout(right, 2'500);
-    p.Update(2'500, kTrack, kClock, "", 16);
+    p.Update(2'500, kTrack, kClock, "", 16, 2);
     EXPECT_EQ(start, TopRow(p));
-    p.Update(2'750, kTrack, kClock, "", 16);
+    p.Update(2'750, kTrack, kClock, "", 16, 2);
     EXPECT_EQ(" Orla Brightwate", TopRow(p));
 
     LayoutShown url = right;  // its content changes: it starts again
     url.lines[0] = {19, kScrollRight};
     p.SetLayout(url, 2'900);
-    p.Update(2'900, kTrack, kClock, "", 16);
+    p.Update(2'900, kTrack, kClock, "", 16, 2);
     EXPECT_EQ("http://radio.exa", TopRow(p));
 
     p.Pause(2'900);  // paused: it stays where it is
-    p.Update(60'000, kTrack, kClock, "", 16);
+    p.Update(60'000, kTrack, kClock, "", 16, 2);
     EXPECT_EQ("http://radio.exa", TopRow(p));
 }
 
@@ -186,26 +186,26 @@ TEST(DisplayPlayback, ReportsOnlyChanges) {
     LayoutShown l = TwoPages(10, 10);
     l.lines[1] = {16, kScrollLeft};
     Playback p(l, 0);
-    auto c = p.Update(0, kTrack, kClock, "", 16);
+    auto c = p.Update(0, kTrack, kClock, "", 16, 2);
     EXPECT_TRUE(c.frame);
     EXPECT_TRUE(c.status);
-    c = p.Update(100, kTrack, kClock, "", 16);
+    c = p.Update(100, kTrack, kClock, "", 16, 2);
     EXPECT_FALSE(c.frame) << "same step, same track";
     EXPECT_FALSE(c.status);
-    c = p.Update(250, kTrack, kClock, "", 16);
+    c = p.Update(250, kTrack, kClock, "", 16, 2);
     EXPECT_TRUE(c.frame) << "the title moved a step";
     EXPECT_FALSE(c.status);
-    c = p.Update(1'000, kTrack, kClock, "", 16);
+    c = p.Update(1'000, kTrack, kClock, "", 16, 2);
     EXPECT_TRUE(c.status) << "a second less to wait";
-    c = p.Update(1'000, kTrack, kClock, "", 20);
+    c = p.Update(1'000, kTrack, kClock, "", 20, 2);
     EXPECT_TRUE(c.frame) << "the width changed";
-    c = p.Update(1'000, SampleTrack(60'000), kClock, "", 20);
+    c = p.Update(1'000, SampleTrack(60'000), kClock, "", 20, 2);
     EXPECT_TRUE(c.frame) << "the track moved on";
     p.Pause(1'000);
-    c = p.Update(1'000, SampleTrack(60'000), kClock, "", 20);
+    c = p.Update(1'000, SampleTrack(60'000), kClock, "", 20, 2);
     EXPECT_TRUE(c.status);
     for (uint64_t t = 1'050; t < 20'000; t += 50) {
-        c = p.Update(t, SampleTrack(60'000), kClock, "", 20);
+        c = p.Update(t, SampleTrack(60'000), kClock, "", 20, 2);
         ASSERT_FALSE(c.frame || c.status) << "paused, nothing moves, at " << t;
     }
 }
@@ -214,11 +214,83 @@ TEST(DisplayPlayback, HundredPageSwitchesInARow) {
     Playback p(TwoPages(999, 999), 0);
     for (int i = 1; i <= 100; ++i) {
         p.NextPage(i);
-        p.Update(i, kTrack, kClock, "", 16);
+        p.Update(i, kTrack, kClock, "", 16, 2);
         ASSERT_EQ(i % 2, p.Page());
         ASSERT_EQ(i % 2 ? "Page 2 of 2, page 1 in 999 s" : "Page 1 of 2, page 2 in 999 s", p.Status());
         ASSERT_EQ(size_t(16 * 2 + 2), p.CurrentFrame().Text().size());
     }
+}
+
+// Four rows: no page timer, whatever the delays; the status says which lines show.
+TEST(DisplayPlaybackFourRows, NoPagesTheStatusSaysWhichLines) {
+    Play("delays of 1 s", TwoPages(1, 1),
+         {{0, Do::Look, 1, "Lines 1-4"},
+          {1'000, Do::Look, 1, "Lines 1-4"},
+          {2'500, Do::Look, 1, "Lines 1-4"},
+          {3'000, Do::Next, 1, "Lines 1-4"},
+          {3'000, Do::Pause, 1, "Lines 1-4, paused"},
+          {9'000, Do::Resume, 1, "Lines 1-4"},
+          {9'000, Do::Layout, 1, "Lines 1-2 only", TwoPages(1, 1, false)},
+          {20'000, Do::Layout, 1, "Lines 1-4", TwoPages(std::nullopt, 0u)},
+          {90'000, Do::Look, 1, "Lines 1-4"}},
+         4);
+    Play("page 2 off", TwoPages(std::nullopt, std::nullopt, false),
+         {{0, Do::Look, 1, "Lines 1-2 only"}, {5'000, Do::Pause, 1, "Lines 1-2 only, paused"}}, 4);
+    Playback p(TwoPages(1, 1), 0);
+    p.Update(0, kTrack, kClock, "", 16, 4);
+    EXPECT_FALSE(p.HasTwoPages()) << "Next Page has nothing to switch";
+    p.Update(0, kTrack, kClock, "", 16, 2);
+    EXPECT_TRUE(p.HasTwoPages());
+}
+
+// Every row scrolls from the start on, through what would be page switches on two rows: each
+// frame is the frame of all four lines scrolled for the time played.
+TEST(DisplayPlaybackFourRows, RowsScrollOnThroughThePageDelays) {
+    LayoutShown l = TwoPages(1, 1);
+    l.lines = {{{16, kScrollRight}, {10, 0}, {16, kScrollLeft}, {18, kScrollRight}}};
+    Playback p(l, 0);
+    for (uint64_t t = 0; t <= 12'000; t += 125) {
+        if (t == 3'000) p.NextPage(t);
+        p.Update(t, kTrack, kClock, "", 20, 4);
+        const Frame want = Render(l, 0, {t, t, t, t}, kTrack, kClock, "", 20, 4);
+        ASSERT_EQ(want.Text(), p.CurrentFrame().Text()) << "at " << t << " ms";
+    }
+    // A line that changes starts its own row again; the others scroll on.
+    LayoutShown changed = l;
+    changed.lines[3].scroll = kScrollLeft;
+    p.SetLayout(changed, 12'000);
+    p.Update(12'500, kTrack, kClock, "", 20, 4);
+    const Frame on = Render(changed, 0, {12'500, 12'500, 12'500, 500}, kTrack, kClock, "", 20, 4);
+    EXPECT_EQ(on.Text(), p.CurrentFrame().Text());
+    // Page 2 off and on again: rows 3 and 4 come back from their start.
+    LayoutShown off = changed;
+    off.bothPages = false;
+    p.SetLayout(off, 13'000);
+    p.Update(13'000, kTrack, kClock, "", 20, 4);
+    EXPECT_EQ(std::string(20, ' '), p.CurrentFrame().Text().substr(44, 20));
+    p.SetLayout(changed, 14'000);
+    p.Update(14'250, kTrack, kClock, "", 20, 4);
+    const Frame back = Render(changed, 0, {14'250, 14'250, 250, 250}, kTrack, kClock, "", 20, 4);
+    EXPECT_EQ(back.Text(), p.CurrentFrame().Text());
+}
+
+// A change of rows starts again at page 1 with every row from its start.
+TEST(DisplayPlaybackFourRows, AChangeOfRowsStartsAgain) {
+    LayoutShown l = TwoPages(1, 1);
+    l.lines = {{{10, 0}, {11, 0}, {16, kScrollLeft}, {17, kScrollRight}}};
+    Playback p(l, 0);
+    p.Update(1'500, kTrack, kClock, "", 16, 2);
+    EXPECT_EQ(1, p.Page());
+    p.Update(1'500, kTrack, kClock, "", 16, 4);
+    EXPECT_EQ(0, p.Page());
+    EXPECT_EQ(4, p.CurrentFrame().RowCount());
+    EXPECT_EQ(Render(l, 0, {}, kTrack, kClock, "", 16, 4).Text(), p.CurrentFrame().Text());
+    p.Update(2'000, kTrack, kClock, "", 16, 4);
+    EXPECT_EQ(Render(l, 0, {500, 500, 500, 500}, kTrack, kClock, "", 16, 4).Text(), p.CurrentFrame().Text());
+    p.Update(2'000, kTrack, kClock, "", 16, 2);
+    EXPECT_EQ(0, p.Page());
+    EXPECT_EQ("Page 1 of 2, page 2 in 1 s", p.Status());
+    EXPECT_EQ(2, p.CurrentFrame().RowCount());
 }
 
 }  // namespace

@@ -91,12 +91,15 @@ uint64_t Seed() {
     return std::random_device{}();
 }
 
-// Every row is width codes that the module can show, the text decodes back to them one to one.
-void ExpectWellFormed(const Frame& f, int width) {
+// Every row is width codes that the module can show (four rows at most kMaxFourRowWidth), the
+// text decodes back to them one to one.
+void ExpectWellFormed(const Frame& f, int width, int rows = 2) {
+    if (rows == 4) width = std::min(width, kMaxFourRowWidth);
     ASSERT_EQ(width, f.width);
+    ASSERT_EQ(rows, f.RowCount());
     EXPECT_LE(f.CustomInUse(), kCustomCells);
     std::string text;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         ASSERT_EQ(std::size_t(width), f.rows[r].size());
         for (uint8_t code : f.rows[r]) {
             if (code < kCustomCells) {
@@ -115,9 +118,9 @@ void ExpectWellFormed(const Frame& f, int width) {
         }
     }
     const std::string t = f.Text();
-    ASSERT_EQ(std::size_t(2 * width + 2), t.size());
-    ASSERT_EQ("\r\n", t.substr(width, 2));
-    for (int r = 0; r < kRows; ++r)
+    ASSERT_EQ(std::size_t(rows * (width + 2) - 2), t.size());
+    for (int r = 1; r < rows; ++r) ASSERT_EQ("\r\n", t.substr(r * (width + 2) - 2, 2));
+    for (int r = 0; r < rows; ++r)
         for (int i = 0; i < width; ++i) {
             const char c = t[r * (width + 2) + i];
             ASSERT_TRUE(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F) << "row " << r << " column " << i;
@@ -136,14 +139,14 @@ TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
         const TimeOfDay clock = d.Clock();
         const int width = d.Width(), page = d.Int(0, 1);
         const uint64_t t0 = d.U64(10'000'000);
-        const Frame f0 = Render(layout, page, {t0, t0}, track, clock, "1.0.0", width);
+        const Frame f0 = Render(layout, page, {t0, t0}, track, clock, "1.0.0", width, 2);
         ExpectWellFormed(f0, width);
         // One step later: a fixed row is unchanged; a scrolling row longer than the width has
         // moved one place in its direction; a row that fits is unchanged.
         const uint64_t t1 = t0 + kScrollStepMs;
-        const Frame f1 = Render(layout, page, {t1, t1}, track, clock, "1.0.0", width);
+        const Frame f1 = Render(layout, page, {t1, t1}, track, clock, "1.0.0", width, 2);
         ExpectWellFormed(f1, width);
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < kMinRows; ++r) {
             const auto& line = layout.lines[page * 2 + r];
             const auto text = ContentText(line.content, track, clock, "1.0.0", width);
             const auto &a = f0.rows[r], &b = f1.rows[r];
@@ -156,7 +159,7 @@ TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
             }
         }
         // A fixed row shows the start of its text, whatever the time.
-        for (int r = 0; r < kRows; ++r) {
+        for (int r = 0; r < kMinRows; ++r) {
             const auto& line = layout.lines[page * 2 + r];
             if (IsScrollingContent(line.content)) continue;
             const auto text = ContentText(line.content, track, clock, "1.0.0", width);
@@ -178,6 +181,7 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
         const TrackInfo track = d.Track();
         const TimeOfDay clock = d.Clock();
         int width = d.Width();
+        int rows = d.Chance(30) ? 4 : 2;
         for (int op = 0; op < 200; ++op) {
             const int pageBefore = p.Page();
             const bool pausedBefore = p.Paused();
@@ -194,12 +198,14 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
                 p.Resume(now);
             } else if (what < 22) {
                 width = d.Width();
+            } else if (what < 24) {
+                rows = 6 - rows;
             } else {
                 mayChangePage = !pausedBefore;
             }
             now += d.Chance(90) ? d.U64(400) : d.U64(2'000'000);
-            p.Update(now, track, clock, "1.0.0", width);
-            const auto again = p.Update(now, track, clock, "1.0.0", width);
+            p.Update(now, track, clock, "1.0.0", width, rows);
+            const auto again = p.Update(now, track, clock, "1.0.0", width, rows);
             ASSERT_FALSE(again.frame || again.status) << "a second call at the same time changed something";
             ASSERT_TRUE(p.Page() == 0 || p.Page() == 1);
             if (p.Page() == 1) {
@@ -208,8 +214,13 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
             if (!mayChangePage) {
                 ASSERT_EQ(pageBefore, p.Page()) << "the page switched while paused";
             }
-            ASSERT_EQ(0u, p.Status().rfind("Page ", 0)) << p.Status();
-            ExpectWellFormed(p.CurrentFrame(), width);
+            if (rows == 4) {
+                ASSERT_EQ(0, p.Page()) << "four rows have no pages";
+                ASSERT_EQ(layout.bothPages ? "Lines 1-4" : "Lines 1-2 only", p.Status().substr(0, layout.bothPages ? 9 : 14));
+            } else {
+                ASSERT_EQ(0u, p.Status().rfind("Page ", 0)) << p.Status();
+            }
+            ExpectWellFormed(p.CurrentFrame(), width, rows);
         }
     }
 }
@@ -276,7 +287,7 @@ TEST(DisplayRandom, PlayerAnswersThroughTheSourceToFrames) {
         const LayoutShown layout = d.Layout();
         const int width = d.Width();
         const Frame f = Render(layout, d.Int(0, 1), {d.U64(100'000), d.U64(100'000)}, source.Track(now), d.Clock(),
-                               "1.0.0", width);
+                               "1.0.0", width, 2);
         ExpectWellFormed(f, width);
         now += d.U64(2'000);
     }

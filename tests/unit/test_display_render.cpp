@@ -98,7 +98,7 @@ TEST(DisplayFrame, RowsOfAPageAtBothWidths) {
         {7, 16, 0, "Playing     1:45\r\n\\\\\\\\\\\\\\\\        "},  // no such page: page 1
     };
     for (const auto& c : cases) {
-        const Frame f = Render(layout, c.page, {c.scrollMs, c.scrollMs}, track, kClock, "1.0.0", c.width);
+        const Frame f = Render(layout, c.page, {c.scrollMs, c.scrollMs}, track, kClock, "1.0.0", c.width, 2);
         EXPECT_EQ(c.text, f.Text()) << "page " << c.page + 1 << " width " << c.width << " at " << c.scrollMs;
         EXPECT_EQ(c.width, f.width);
         for (const auto& row : f.rows) EXPECT_EQ(size_t(c.width), row.size());
@@ -111,13 +111,118 @@ TEST(DisplayFrame, CustomPatternsComeWithTheCellsThatUseThem) {
     TrackInfo track = SampleTrack(0);
     track.title = "no custom cells here";
     track.positionMs = 110'250;  // eight full cells and a two-column cell
-    const Frame f = Render(layout, 0, {0, 0}, track, kClock, "", 16);
+    const Frame f = Render(layout, 0, {0, 0}, track, kClock, "", 16, 2);
     EXPECT_EQ(1, f.CustomInUse());
     ASSERT_TRUE(f.custom[1].has_value());
     EXPECT_EQ(PartialCell(1), f.CellGlyph(1));
     EXPECT_EQ(GlyphFor(kFullCell), f.CellGlyph(kFullCell));
     EXPECT_EQ(GlyphFor('n'), f.CellGlyph('n'));
     EXPECT_EQ(Glyph{}, f.CellGlyph(5)) << "a custom code not in use is blank";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace display;
+using layout::kScrollLeft;
+using layout::kScrollRight;
+
+// Four rows: the four lines at once, whatever the page. Each kind of content on each row is
+// the row it makes on two rows (on its page, at the same scroll time); the rows around it
+// keep their own lines.
+TEST(DisplayFrameFourRows, EachKindOnEachRowAsOnTwoRows) {
+    const TrackInfo track = SampleTrack(110'250);  // past half way: a partial progress cell
+    const int32_t others[4] = {13, 14, 15, 12};    // fixed, and different on each row
+    for (int width : {16, 20}) {
+        for (int32_t code = 10; code <= 20; ++code) {
+            for (int row = 0; row < 4; ++row) {
+                LayoutShown layout;
+                layout.bothPages = true;
+                layout.delaySeconds = {1u, 1u};
+                for (int r = 0; r < 4; ++r) layout.lines[r] = {others[r], 0};
+                layout.lines[row] = {code, row % 2 ? kScrollRight : kScrollLeft};
+                for (uint64_t ms : {0ull, 750ull, 60'000ull}) {
+                    SCOPED_TRACE("content " + std::to_string(code) + " on row " + std::to_string(row + 1) + ", width " +
+                                 std::to_string(width) + ", " + std::to_string(ms) + " ms");
+                    std::array<uint64_t, kMaxRows> scroll{};
+                    scroll[row] = ms;
+                    for (int page : {0, 1}) {
+                        const Frame four = Render(layout, page, scroll, track, kClock, "1.0.0", width, 4);
+                        ASSERT_EQ(4, four.RowCount());
+                        EXPECT_EQ(width, four.width);
+                        for (int r = 0; r < 4; ++r) {
+                            std::array<uint64_t, kMaxRows> onPage{};
+                            onPage[r % 2] = scroll[r];
+                            const Frame two = Render(layout, r / 2, onPage, track, kClock, "1.0.0", width, 2);
+                            EXPECT_EQ(two.rows[r % 2], four.rows[r]) << "row " << r + 1 << " on page " << page + 1;
+                            for (uint8_t c : four.rows[r])
+                                if (c < kCustomCells) {
+                                    EXPECT_EQ(two.custom[c], four.custom[c]) << "pattern " << int(c);
+                                }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(DisplayFrameFourRows, ScrollingRowsThreeAndFourAndPageTwoOff) {
+    LayoutShown layout;
+    layout.bothPages = true;
+    layout.lines = {{{10, 0}, {12, 0}, {16, kScrollLeft}, {18, kScrollRight}}};
+    const TrackInfo track = SampleTrack(105'000);
+    struct Case {
+        bool both;
+        int width;
+        std::array<uint64_t, kMaxRows> scroll;
+        std::string text;
+    } cases[] = {
+        {true, 20, {0, 0, 0, 0},
+         "Playing         1:45\r\nTime        12:00:00\r\nOrla Brightwater - L\r\nC:/Music/Orla Bright"},
+        {true, 20, {0, 0, 500, 500},
+         "Playing         1:45\r\nTime        12:00:00\r\nla Brightwater - Lan\r\n  C:/Music/Orla Brig"},
+        {true, 20, {0, 0, 250, 1'000},
+         "Playing         1:45\r\nTime        12:00:00\r\nrla Brightwater - La\r\n    C:/Music/Orla Br"},
+        {true, 16, {0, 0, 500, 250},
+         "Playing     1:45\r\nTime    12:00:00\r\nla Brightwater -\r\n C:/Music/Orla B"},
+        {false, 20, {0, 0, 500, 500}, "Playing         1:45\r\nTime        12:00:00\r\n" + std::string(20, ' ') +
+                                          "\r\n" + std::string(20, ' ')},
+        {false, 16, {}, "Playing     1:45\r\nTime    12:00:00\r\n" + std::string(16, ' ') + "\r\n" + std::string(16, ' ')},
+    };
+    for (const auto& c : cases) {
+        layout.bothPages = c.both;
+        for (int page : {0, 1}) {
+            const Frame f = Render(layout, page, c.scroll, track, kClock, "1.0.0", c.width, 4);
+            EXPECT_EQ(c.text, f.Text()) << (c.both ? "both pages" : "page 2 off") << ", width " << c.width << ", page "
+                                        << page + 1;
+        }
+    }
+}
+
+// Only 4 and 2 are sizes; four rows are at most 20 wide, as one controller holds them; all
+// rows share the eight custom patterns, and four progress bars need one between them.
+TEST(DisplayFrameFourRows, SizesAndSharedPatterns) {
+    LayoutShown layout;
+    layout.bothPages = true;
+    layout.lines = {{{11, 0}, {11, 0}, {11, 0}, {11, 0}}};
+    const TrackInfo track = SampleTrack(110'250);
+    struct Case {
+        int width, rows, wantWidth, wantRows;
+    } cases[] = {{16, 4, 16, 4}, {20, 4, 20, 4}, {24, 4, 20, 4}, {40, 4, 20, 4}, {8, 4, 8, 4},
+                 {40, 2, 40, 2}, {20, 3, 20, 2}, {20, 0, 20, 2}, {20, 5, 20, 2}, {20, -4, 20, 2}};
+    for (const auto& c : cases) {
+        const Frame f = Render(layout, 0, {}, track, kClock, "", c.width, c.rows);
+        EXPECT_EQ(c.wantWidth, f.width) << c.width << " x " << c.rows;
+        ASSERT_EQ(c.wantRows, f.RowCount()) << c.width << " x " << c.rows;
+        for (const auto& row : f.rows) EXPECT_EQ(std::size_t(c.wantWidth), row.size());
+        EXPECT_LE(f.CustomInUse(), 1) << c.width << " x " << c.rows;
+        if (c.wantRows == 4) {
+            EXPECT_EQ(1, f.CustomInUse()) << c.width << " x " << c.rows;
+        }
+        for (int r = 1; r < f.RowCount(); ++r) EXPECT_EQ(f.rows[0], f.rows[r]);
+    }
 }
 
 }  // namespace

@@ -9,17 +9,18 @@
 
 namespace {
 
-ui::LcdFrame RandomFrame(std::mt19937& rng, int columns) {
+ui::LcdFrame RandomFrame(std::mt19937& rng, int columns, int rows = 2) {
     ui::LcdFrame f;
     f.columns = columns;
-    f.cells.resize(static_cast<std::size_t>(2 * columns));
+    f.rows = rows;
+    f.cells.resize(static_cast<std::size_t>(rows * columns));
     for (auto& cell : f.cells)
         for (auto& row : cell) row = static_cast<uint8_t>(rng() & 0x1F);
     return f;
 }
 
 void ExpectReadsBack(const ui::LcdPicture& pic, const ui::LcdFrame& f) {
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < f.rows; ++row)
         for (int column = 0; column < f.columns; ++column)
             ASSERT_EQ(testing_support::ReadLcdCell(pic.Pixels().data(), pic.Width(), 0, 0, pic.Geometry(), row, column),
                       f.cells[static_cast<std::size_t>(row * f.columns + column)])
@@ -40,15 +41,16 @@ TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
         ExpectReadsBack(pic, shown);
         for (int step = 0; step < 200; ++step) {
             ui::LcdFrame next = shown;
-            if (step % 50 == 49) next = RandomFrame(rng, next.columns == 16 ? 20 : 16);
+            if (step % 50 == 49) next = RandomFrame(rng, next.columns == 16 ? 20 : 16, step % 100 == 49 ? 4 : 2);
             std::size_t changedCells = 0;
             std::vector<ui::LcdRect> expected;
-            for (int k = static_cast<int>(rng() % 6); k > 0 && next.columns == shown.columns; --k) {
+            const bool resized = next.columns != shown.columns || next.rows != shown.rows;
+            for (int k = static_cast<int>(rng() % 6); k > 0 && !resized; --k) {
                 const auto i = static_cast<std::size_t>(rng() % next.cells.size());
                 next.cells[i][rng() % 8] ^= static_cast<uint8_t>(1u << (rng() % 5));
             }
             // One rectangle per run of neighbouring changed cells in a row.
-            for (int row = 0; row < 2 && next.columns == shown.columns; ++row) {
+            for (int row = 0; row < next.rows && !resized; ++row) {
                 for (int column = 0; column < next.columns; ++column) {
                     const auto i = static_cast<std::size_t>(row * next.columns + column);
                     if (next.cells[i] == shown.cells[i]) continue;
@@ -62,7 +64,7 @@ TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
                 }
             }
             const auto rects = pic.Show(next, dpi);
-            if (next.columns != shown.columns)
+            if (resized)
                 EXPECT_EQ(rects, (std::vector<ui::LcdRect>{{0, 0, pic.Width(), pic.Height()}}));
             else
                 EXPECT_EQ(rects, expected) << changedCells << " cells changed";
@@ -72,9 +74,25 @@ TEST(LcdPicture, EveryFrameReadsBackAndOnlyChangedCellsAreReported) {
     }
 }
 
+// Four rows: two more rows of cells below, at the same pitch, nothing else moves.
+TEST(LcdPicture, FourRowsAddRowsBelowAtTheSamePitch) {
+    for (int dpi : {96, 144}) {
+        for (int columns : {16, 20}) {
+            const ui::LcdGeometry two = ui::LcdGeometryFor(columns, 2, dpi), four = ui::LcdGeometryFor(columns, 4, dpi);
+            EXPECT_EQ(two.Width(), four.Width());
+            EXPECT_EQ(four.Height() - two.Height(), 2 * (two.Cell(1, 0).top - two.Cell(0, 0).top));
+            for (int row = 0; row < 2; ++row) EXPECT_EQ(two.Cell(row, columns - 1), four.Cell(row, columns - 1));
+            EXPECT_EQ(four.Cell(3, 0).top - four.Cell(2, 0).top, two.Cell(1, 0).top - two.Cell(0, 0).top);
+            EXPECT_LE(four.Cell(3, columns - 1).bottom, four.Glass().bottom);
+        }
+    }
+    EXPECT_EQ(ui::LcdGeometryFor(20, 4, 96).Height() - ui::LcdGeometryFor(20, 2, 96).Height(), 72)
+        << "the preview's window grows by as much";
+}
+
 TEST(LcdPicture, LooksAtBothWidths) {
     for (int columns : {16, 20}) {
-        const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 96);
+        const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 2, 96);
         EXPECT_EQ(g.dot, 3);
         EXPECT_EQ(g.pitch - g.dot, 1) << "one-pixel gap between dots at 96 pixels per inch";
         EXPECT_LE(g.Width(), 508) << "fits the preview's slot";
@@ -85,22 +103,22 @@ TEST(LcdPicture, LooksAtBothWidths) {
         EXPECT_LE(g.Cell(1, columns - 1).right, g.Glass().right);
         EXPECT_LE(g.Cell(1, columns - 1).bottom, g.Glass().bottom);
     }
-    const ui::LcdGeometry fine = ui::LcdGeometryFor(16, 192);
+    const ui::LcdGeometry fine = ui::LcdGeometryFor(16, 2, 192);
     EXPECT_EQ(fine.dot, 6);
     EXPECT_EQ(fine.pitch, 8);
 
     // At every DPI the picture grows with the window around it: it fits the slot scaled as the
     // window is, fills it about as at 96, and its dots stay apart.
-    const ui::LcdGeometry at96 = ui::LcdGeometryFor(20, 96);
+    const ui::LcdGeometry at96 = ui::LcdGeometryFor(20, 2, 96);
     for (int dpi : {96, 120, 144, 168, 192, 240}) {
         SCOPED_TRACE(dpi);
         for (int columns : {16, 20}) {
-            const ui::LcdGeometry g = ui::LcdGeometryFor(columns, dpi);
+            const ui::LcdGeometry g = ui::LcdGeometryFor(columns, 2, dpi);
             EXPECT_LT(g.dot, g.pitch);
             EXPECT_LE(g.Width(), 508 * dpi / 96);
             EXPECT_LE(g.Height(), 100 * dpi / 96);
         }
-        const ui::LcdGeometry g = ui::LcdGeometryFor(20, dpi);
+        const ui::LcdGeometry g = ui::LcdGeometryFor(20, 2, dpi);
         const double wide = static_cast<double>(g.Width()) * 96 / dpi / at96.Width();
         const double high = static_cast<double>(g.Height()) * 96 / dpi / at96.Height();
         EXPECT_NEAR(wide, 1.0, 0.06);

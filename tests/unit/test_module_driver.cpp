@@ -22,17 +22,23 @@ using chip::Prior;
 using display::Frame;
 using module::Driver;
 
-// A frame of text (module codes) and the custom patterns it names.
-Frame TextFrame(int width, std::string top, std::string bottom,
+// A frame of text (module codes), one string a row, and the custom patterns it names.
+Frame RowsFrame(int width, std::vector<std::string> rows,
                 std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
     Frame f;
     f.width = width;
-    top.resize(static_cast<std::size_t>(width), ' ');
-    bottom.resize(static_cast<std::size_t>(width), ' ');
-    f.rows[0].assign(top.begin(), top.end());
-    f.rows[1].assign(bottom.begin(), bottom.end());
+    f.rows.clear();
+    for (std::string& row : rows) {
+        row.resize(static_cast<std::size_t>(width), ' ');
+        f.rows.emplace_back(row.begin(), row.end());
+    }
     for (const auto& [n, g] : custom) f.custom[n] = g;
     return f;
+}
+
+Frame TextFrame(int width, std::string top, std::string bottom,
+                std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
+    return RowsFrame(width, {std::move(top), std::move(bottom)}, custom);
 }
 
 display::Glyph Stripes(int n) {
@@ -44,8 +50,8 @@ display::Glyph Stripes(int n) {
 // What the model shows is the frame: every cell's code (as the driver sends it) and the
 // pattern of every custom code in use.
 ::testing::AssertionResult Shows(const Model& m, const Frame& f) {
-    for (int row = 0; row < display::kRows; ++row) {
-        const auto line = m.Line(row, f.width);
+    for (int row = 0; row < f.RowCount(); ++row) {
+        const auto line = m.Row(row, f.width, f.RowCount());
         for (int i = 0; i < f.width; ++i) {
             const uint8_t want = Driver::SentCode(f, f.rows[row][i]);
             if (line[i] != want)
@@ -108,7 +114,7 @@ TEST(ModuleDriver, InitialisesFromEveryPriorState) {
         EXPECT_TRUE(m.Increment());
         EXPECT_FALSE(m.Shift());
         EXPECT_TRUE(m.DisplayOn());
-        for (int row = 0; row < display::kRows; ++row)
+        for (int row = 0; row < 2; ++row)
             EXPECT_EQ(std::vector<uint8_t>(module::kLineLength, ' '), m.Line(row, module::kLineLength));
         d.Show(hello, 0);
         EXPECT_TRUE(Shows(m, hello));
@@ -166,15 +172,16 @@ TEST(ModuleDriver, SlowChipNeedsTheMultiplier) {
     }
 }
 
-// The frames of the engine for a layout at a time: what the plugin sends.
-Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int width) {
+// The frames of the engine for a layout at a time: what the plugin sends. On four rows lines
+// 3 and 4 hold the title scrolling left and the file name scrolling right.
+Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int width, int rows = 2) {
     display::LayoutShown l;
-    l.lines[0] = {top, 1};
-    l.lines[1] = {bottom, 2};
+    l.lines = {{{top, 1}, {bottom, 2}, {16, 1}, {18, 2}}};
+    l.bothPages = true;
     l.delaySeconds = {10u, 10u};
     display::TrackInfo t = display::SampleTrack(ms);
     t.positionMs = static_cast<uint32_t>(ms % display::kSampleLengthMs);
-    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
+    return display::Render(l, 0, {ms, ms, ms / 2, ms}, t, {12, 34, 56}, "1.0.0", width, rows);
 }
 
 TEST(ModuleDriver, FramesEndUpInTheChip) {
@@ -258,6 +265,96 @@ TEST(ModuleDriver, WhatAFrameCosts) {
     EXPECT_EQ("", Faults(m));
 }
 
+// Four-line modules: rows 3 and 4 go where the module shows them, right after rows 1 and 2
+// in the controller's two lines; a change costs what it costs on two rows.
+TEST(ModuleDriver, FourRowsLandAtTheFourLineAddresses) {
+    struct Case {
+        int width;
+        uint8_t starts[4];
+    } cases[] = {{16, {0x00, 0x40, 0x10, 0x50}}, {20, {0x00, 0x40, 0x14, 0x54}},
+                 {8, {0x00, 0x40, 0x08, 0x48}}, {12, {0x00, 0x40, 0x0C, 0x4C}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x 4");
+        Model m;
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        Frame f = RowsFrame(c.width, {"1st row of four....", "2nd row, \1 custom", "3rd row here", "4th and last row!!!"},
+                            {{1, Stripes(1)}});
+        f.rows[1][c.width - 1] = 1;
+        f.rows[3][0] = 1;
+        m.ResetCounts();
+        d.Show(f, 0);
+        for (int row = 0; row < 4; ++row)
+            for (int i = 0; i < c.width; ++i)
+                ASSERT_EQ(Driver::SentCode(f, f.rows[row][i]), m.Ddram(static_cast<uint8_t>(c.starts[row] + i)))
+                    << "row " << row + 1 << " column " << i;
+        EXPECT_TRUE(Shows(m, f));
+        EXPECT_EQ(4 + 1, m.Count().addressSets) << "one per row and the pattern's";
+        EXPECT_EQ(4 * c.width + 8, m.Count().dataWrites);
+        EXPECT_EQ(2 + 4 + 1, m.Count().instructions) << "entry mode, display on, the address sets";
+
+        // Rows 3 and 4 alone change: one run each, at their own address.
+        f.rows[2][3] = 'x';
+        f.rows[3][c.width - 2] = 'y';
+        m.ResetCounts();
+        d.Show(f, 100);
+        EXPECT_EQ(2, m.Count().addressSets);
+        EXPECT_EQ(2, m.Count().dataWrites);
+        EXPECT_EQ(f.rows[2][3], m.Ddram(static_cast<uint8_t>(c.starts[2] + 3)));
+        EXPECT_EQ(f.rows[3][c.width - 2], m.Ddram(static_cast<uint8_t>(c.starts[3] + c.width - 2)));
+        EXPECT_TRUE(Shows(m, f));
+
+        // The 10 s rewrite: all four rows again, with the pattern.
+        m.ResetCounts();
+        d.Show(f, 9'999);
+        EXPECT_EQ(0, m.Count().Total());
+        d.Show(f, 10'000);
+        EXPECT_EQ(2 + 4 + 4 * c.width + 9, m.Count().Total());
+        EXPECT_EQ("", Faults(m));
+    }
+}
+
+// Frames of the engine on 16 x 4 and 20 x 4: the title scrolls on row 3, the file name on row
+// 4; a frame of two rows after four, or wider than a four-row module, comes out whole.
+TEST(ModuleDriver, FourRowFramesOfTheEngineAndChangesOfSize) {
+    for (int width : {16, 20}) {
+        SCOPED_TRACE(width);
+        Model m;
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        int steps = 0;
+        for (uint64_t ms = 0; ms <= 5'000; ms += 125) {
+            const Frame f = Rendered(10, 11, ms, width, 4);
+            const int before = m.Count().dataWrites;
+            d.Show(f, ms);
+            ASSERT_TRUE(Shows(m, f)) << ms;
+            steps += m.Count().dataWrites > before;
+        }
+        EXPECT_GE(steps, 20) << "rows 3 and 4 step every 250 ms";
+        const Frame two = Rendered(12, 16, 6'000, width, 2);
+        d.Show(two, 6'000);
+        EXPECT_TRUE(Shows(m, two));
+        const Frame four = Rendered(12, 16, 6'125, width, 4);
+        m.ResetCounts();
+        d.Show(four, 6'125);
+        EXPECT_TRUE(Shows(m, four));
+        EXPECT_EQ(4 * width, m.Count().dataWrites) << "a new size is written whole";
+        EXPECT_EQ("", Faults(m));
+    }
+    // A hand-made frame wider than 20 on four rows: the module's 20 columns of each row.
+    Model m;
+    ModelPort port(m);
+    Driver d(port);
+    d.Start();
+    const Frame wide = RowsFrame(24, {std::string(24, 'a'), std::string(24, 'b'), std::string(24, 'c'), std::string(24, 'd')});
+    d.Show(wide, 0);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(std::vector<uint8_t>(20, static_cast<uint8_t>('a' + row)), m.Row(row, 20, 4)) << row;
+    EXPECT_EQ("", Faults(m));
+}
+
 TEST(ModuleDriver, PatternsReachTheChipBeforeTheCellsThatShowThem) {
     Model m;
     ModelPort port(m);
@@ -328,7 +425,7 @@ TEST(ModuleDriver, StopClearsAndSwitchesOff) {
     d.Show(TextFrame(16, "playing", "now"), 0);
     d.Stop();
     EXPECT_FALSE(m.DisplayOn());
-    for (int row = 0; row < display::kRows; ++row)
+    for (int row = 0; row < 2; ++row)
         EXPECT_EQ(std::vector<uint8_t>(module::kLineLength, ' '), m.Line(row, module::kLineLength));
     const int writes = port.PortWrites();
     d.Show(TextFrame(16, "after stop", ""), 100);
@@ -385,17 +482,21 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
         Driver d(port, Chance(80) ? 1 : Int(1, 16));
         d.Start();
         int width = Chance(50) ? 16 : 20;
+        int rows = Chance(50) ? 4 : 2;
         int32_t top = Int(10, 20), bottom = Int(10, 20);
-        uint64_t now = static_cast<uint64_t>(Int(0, 1'000'000)), played = static_cast<uint64_t>(Int(0, 400'000));
+        // The driver's clock is the port's, waits included, as a real clock would be.
+        const uint64_t from = static_cast<uint64_t>(Int(0, 1'000'000));
+        uint64_t now = from, played = static_cast<uint64_t>(Int(0, 400'000));
         Frame last;
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             const uint64_t dt = Chance(3) ? static_cast<uint64_t>(Int(10'000, 30'000)) : static_cast<uint64_t>(Int(0, 500));
-            now += dt;
             played += dt;
             port.Advance(static_cast<int64_t>(dt) * kMs);
+            now = from + static_cast<uint64_t>(port.Now() / kMs);
             Frame f;
             const int kind = Int(0, 99);
             if (kind < 3) width = std::vector<int>{8, 16, 20, 24, 40}[Int(0, 4)];
+            if (kind >= 3 && kind < 5) rows = 6 - rows;
             if (kind < 8) {
                 top = Int(10, 20);
                 bottom = Int(10, 20);
@@ -403,19 +504,19 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
             bool oneCell = false;
             if (kind >= 90 && step > 0) {
                 f = last;  // one cell changes, to any code the module defines
-                const int row = Int(0, 1), column = Int(0, f.width - 1);
+                const int row = Int(0, f.RowCount() - 1), column = Int(0, f.width - 1);
                 const uint8_t was = Driver::SentCode(f, f.rows[row][column]);
                 do f.rows[row][column] = static_cast<uint8_t>(Int(0x20, 0x7F));
                 while (f.rows[row][column] == was);  // a cell the module shows differently
                 oneCell = true;
             } else if (kind >= 85) {
-                f = TextFrame(width, "", "");
+                f = RowsFrame(rows == 4 ? std::min(width, 20) : width, std::vector<std::string>(rows));
                 for (auto& row : f.rows)
                     for (auto& c : row) c = static_cast<uint8_t>(Chance(40) ? Int(0, 7) : Int(0x20, 0xFF));
                 for (int n = 0; n < display::kCustomCells; ++n)
                     if (Chance(70)) f.custom[n] = Stripes(Int(0, 31));
             } else {
-                f = Rendered(top, bottom, played, width);
+                f = Rendered(top, bottom, played, width, rows);
             }
             const auto before = m.Count();
             m.ClearCustomCellWrites();
@@ -427,13 +528,16 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
             for (const auto& w : m.CustomCellWrites())
                 ASSERT_EQ(f.custom[w.code]->rows, w.pattern) << "step " << step << ": a cell showed an old pattern";
             // Every cell on the display was written within the last 10 s, whatever changed.
-            for (int row = 0; row < display::kRows; ++row)
+            for (int row = 0; row < f.RowCount(); ++row)
                 for (int i = 0; i < f.width; ++i)
-                    ASSERT_GE(m.LastWritten(static_cast<uint8_t>(module::kLineAddress[row] + i)), port.Now() - 10'600 * kMs)
-                        << "step " << step;
-            // Never more than a full rewrite: two address sets, the cells, the patterns.
-            ASSERT_LE(m.Count().Total() - before.Total(), 4 + 2 * f.width + 9 * f.CustomInUse()) << "step " << step;
-            if (oneCell && dataWrites < 2 * f.width) {  // not the full rewrite that came due
+                    ASSERT_GE(m.LastWritten(static_cast<uint8_t>(Model::RowStart(row, f.width, f.RowCount()) + i)),
+                              port.Now() - 10'600 * kMs)
+                        << "step " << step << ", row " << row + 1 << " of " << f.RowCount() << ", column " << i << " of "
+                        << f.width;
+            // Never more than a full rewrite: an address set a row, the cells, the patterns.
+            const int cells = f.RowCount() * f.width;
+            ASSERT_LE(m.Count().Total() - before.Total(), 2 + f.RowCount() + cells + 9 * f.CustomInUse()) << "step " << step;
+            if (oneCell && dataWrites < cells) {  // not the full rewrite that came due
                 ASSERT_EQ(1, dataWrites) << "step " << step;
                 ASSERT_LE(addressSets, 1) << "step " << step;
             }

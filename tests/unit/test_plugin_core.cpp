@@ -48,11 +48,13 @@ public:
     std::vector<ModuleSettings> restarts;
     std::vector<std::string> shown;  // each frame's text
     std::vector<int> widths;
+    std::vector<int> rows;
 
     void Restart(const ModuleSettings& module) override { restarts.push_back(module); }
     void Show(const display::Frame& frame) override {
         shown.push_back(frame.Text());
         widths.push_back(frame.width);
+        rows.push_back(frame.RowCount());
     }
 };
 
@@ -124,6 +126,33 @@ TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
     core.Reload();
     EXPECT_EQ(3u, out.restarts.size());
     EXPECT_EQ(20, out.widths.back());
+}
+
+// Rows 4: the four lines at once on every frame, no page switch; a change of rows starts the
+// module again, so no old row stays lit.
+TEST_F(PluginCoreTest, FourRowsShowAllLinesAndAChangeOfRowsRestarts) {
+    env.settings.module.rows = 4;
+    env.settings.columns = 20;
+    env.settings.layout.lines[2] = {12, 0};  // System Time
+    env.settings.layout.lines[3] = {14, 0};  // QUIL Version
+    core.Start();
+    ASSERT_EQ(1u, out.restarts.size());
+    EXPECT_EQ(4, out.restarts[0].rows);
+    Run(5'000);  // past both page delays
+    EXPECT_EQ(0, core.Playing().Page());
+    for (int r : out.rows) EXPECT_EQ(4, r);
+    const std::string& text = out.shown.back();
+    EXPECT_EQ("Time        08:30:00", text.substr(44, 20)) << text;
+    EXPECT_EQ("QUIL v", text.substr(66, 6)) << text;
+    env.settings.module.rows = 2;
+    core.Reload();
+    ASSERT_EQ(2u, out.restarts.size());
+    EXPECT_EQ(2, out.restarts[1].rows);
+    EXPECT_EQ(2, out.rows.back());
+    env.settings.module.rows = 4;
+    core.Reload();
+    EXPECT_EQ(3u, out.restarts.size());
+    EXPECT_EQ(4, out.rows.back());
 }
 
 TEST_F(PluginCoreTest, NonsenseFromThePlayerShowsAStoppedEmptyTrackOrClampedValues) {

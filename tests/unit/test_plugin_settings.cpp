@@ -50,14 +50,18 @@ TEST(PluginSettings, ColumnsAndDelayMultiplierFromStoredValues) {
 }
 
 // What the plugin plays from a stored value, read the way QUIL_LoadRegistry reads it.
-Settings FromValue(const uint8_t* value, std::size_t size, StoredValue columns = {}, StoredValue multiplier = {}) {
+Settings FromValue(const uint8_t* value, std::size_t size, StoredValue columns = {}, StoredValue multiplier = {},
+                   StoredValue rows = {}) {
     int32_t pageCount = 0;
     layout::PageEntry pages[2];
     const uint32_t port = quil_store::Decode(value, size, pageCount, pages);
     layout::RecordHeader header{pageCount, port ? pages : nullptr};
     return SettingsFrom(port, header, [&](const char* name) {
         const std::string n = name;
-        return n == layout::kColumns.name ? columns : n == layout::kDelayMultiplier.name ? multiplier : StoredValue{};
+        return n == layout::kColumns.name           ? columns
+               : n == layout::kDelayMultiplier.name ? multiplier
+               : n == layout::kRows.name            ? rows
+                                                    : StoredValue{};
     });
 }
 
@@ -66,6 +70,29 @@ Settings Stored(int32_t pageCount, layout::PageEntry p1, layout::PageEntry p2, u
     uint8_t value[quil_store::kValueBytes];
     EXPECT_TRUE(quil_store::Encode(pageCount, pages, port, value));
     return FromValue(value, sizeof value, Dword(20), Dword(3));
+}
+
+// Rows: 2 or 4, anything else (3 too) counts as 2.
+TEST(PluginSettings, RowsFromTheStoredValue) {
+    const layout::PageEntry pages[2] = {{16, 1, 11, 0, 1000}, {18, 2, 12, 0, 1000}};
+    uint8_t value[quil_store::kValueBytes];
+    ASSERT_TRUE(quil_store::Encode(2, pages, 0x378, value));
+    struct Case {
+        const char* what;
+        StoredValue rows;
+        int want;
+    } cases[] = {
+        {"missing", StoredValue{}, 2},          {"4", Dword(4), 4},
+        {"2", Dword(2), 2},                     {"3", Dword(3), 2},
+        {"1", Dword(1), 2},                     {"5", Dword(5), 2},
+        {"0x100000004", Dword(0x10000004u), 2}, {"REG_SZ \"4\"", Raw(1, {'4', 0}), 2},
+        {"REG_DWORD of 2 bytes", Raw(kTypeDword, {4, 0}), 2},
+    };
+    for (const auto& c : cases) {
+        const Settings s = FromValue(value, sizeof value, Dword(20), Dword(1), c.rows);
+        EXPECT_EQ(c.want, s.module.rows) << c.what;
+        EXPECT_EQ(20, s.columns) << c.what;
+    }
 }
 
 TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {

@@ -308,7 +308,7 @@ TEST_F(PreviewWindow, PictureCellsCarryTheirPatterns) {
     const display::Frame& frame = P().Playing().CurrentFrame();
     EXPECT_EQ(f.text, frame.Text());
     bool custom = false;
-    for (int row = 0; row < display::kRows; ++row) {
+    for (int row = 0; row < frame.RowCount(); ++row) {
         for (int column = 0; column < 16; ++column) {
             const uint8_t code = frame.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             const auto& cell = f.cells[static_cast<std::size_t>(row * 16 + column)];
@@ -384,6 +384,98 @@ TEST_F(PreviewWindow, OpensAtThePluginsWidthAndShowsItsStatusOnThePortLine) {
     platform.pluginValues["DisplayStatus"] = {4, {1, 0, 0, 0}};  // not text: no status
     Play(300);
     EXPECT_EQ("Port: LPT1 (0x378)", preview.PortLabel.Caption());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> RowsOf(const std::string& text) {
+    std::vector<std::string> rows;
+    for (std::size_t from = 0;;) {
+        const auto crlf = text.find("\r\n", from);
+        rows.push_back(text.substr(from, crlf == std::string::npos ? std::string::npos : crlf - from));
+        if (crlf == std::string::npos) return rows;
+        from = crlf + 2;
+    }
+}
+
+// Stored Rows of 4: the preview opens on four rows, all four lines at once with no page
+// timer, one picture row taller per row with the lines and buttons under it; the size choice
+// goes between two and four rows.
+TEST_F(PreviewWindow, FourRowsShowAllFourLinesAtOnce) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> columns, rows;
+        int width, shownRows;
+        const char* checked;
+    } cases[] = {
+        {"20 x 4", {20, 0, 0, 0}, {4, 0, 0, 0}, 20, 4, "Size20x4"},
+        {"16 x 4", {16, 0, 0, 0}, {4, 0, 0, 0}, 16, 4, "Size16x4"},
+        {"16, rows 3", {16, 0, 0, 0}, {3, 0, 0, 0}, 16, 2, "Width16"},
+        {"18 x 4, a size of its own", {18, 0, 0, 0}, {4, 0, 0, 0}, 18, 4, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fresh;
+        fresh.pluginValues["Columns"] = {4, c.columns};
+        fresh.pluginValues["Rows"] = {4, c.rows};
+        forms::Tfvarlo window{app, fresh, "www.vantrel.example"};
+        window.UserClick(window.PreviewMenuItem);
+        ASSERT_NE(window.Preview(), nullptr);
+        forms::TDisplayPreview& preview = *window.Preview();
+        for (ui::RadioButton* r : {&preview.Width16, &preview.Width20, &preview.Size16x4, &preview.Size20x4})
+            EXPECT_EQ(r->Name() == c.checked, r->Checked()) << r->Name();
+        const std::vector<std::string> rows = RowsOf(preview.Display.Text());
+        ASSERT_EQ(std::size_t(c.shownRows), rows.size()) << preview.Display.Text();
+        for (const auto& row : rows) EXPECT_EQ(std::size_t(c.width), row.size());
+        EXPECT_EQ(c.shownRows, preview.Display.Frame().rows);
+        const int taller = (c.shownRows - 2) * 36;
+        EXPECT_EQ(preview.Desc().clientHeight + taller, preview.ClientHeight());
+        EXPECT_EQ(116 + taller, preview.StatusLabel.Top());
+        EXPECT_EQ(156 + taller, preview.CloseButton.Top());
+        EXPECT_EQ(8, preview.Display.Top()) << "the picture itself stays where it is";
+        preview.Close();
+    }
+
+    // The default layout on 20 x 4: Play Status, Progress Bar, the title scrolling left and
+    // the song's figures scrolling right, past both page delays.
+    platform.pluginValues["Columns"] = {4, {20, 0, 0, 0}};
+    platform.pluginValues["Rows"] = {4, {4, 0, 0, 0}};
+    fvarlo.Page1Delay.SetText("1");
+    fvarlo.Page2Delay.SetText("1");
+    Open();
+    std::string title = RowsOf(P().Display.Text())[2], stats = RowsOf(P().Display.Text())[3];
+    int steps = 0, statsSteps = 0;
+    for (int i = 0; i < 40; ++i) {
+        Play(250);
+        const std::vector<std::string> rows = RowsOf(P().Display.Text());
+        ASSERT_EQ(4u, rows.size());
+        EXPECT_EQ("Playing", rows[0].substr(0, 7)) << "at " << i;
+        steps += rows[2] != title;
+        statsSteps += rows[3] != stats;
+        title = rows[2];
+        stats = rows[3];
+        ASSERT_EQ(0, P().Playing().Page());
+    }
+    EXPECT_GE(steps, 38) << "the title scrolls on through the page delays";
+    EXPECT_GE(statsSteps, 38);
+    EXPECT_EQ("Lines 1-4 - Sample track", Status());
+    EXPECT_FALSE(P().NextPageButton.Enabled());
+    fvarlo.UserClick(fvarlo.DisplayBothCheckBox);  // page 2 off: rows 3 and 4 blank
+    Play(150);
+    EXPECT_EQ("Lines 1-2 only - Sample track", Status());
+    EXPECT_EQ(std::string(20, ' '), RowsOf(P().Display.Text())[2]);
+    EXPECT_EQ(std::string(20, ' '), RowsOf(P().Display.Text())[3]);
+
+    P().UserClick(P().Width16);  // back to two rows: the window as designed
+    EXPECT_EQ(2u, RowsOf(P().Display.Text()).size());
+    EXPECT_EQ(P().Desc().clientHeight, P().ClientHeight());
+    EXPECT_EQ(116, P().StatusLabel.Top());
+    EXPECT_EQ("Page 1 only - Sample track", Status());
+    P().UserClick(P().Size16x4);
+    EXPECT_EQ(4u, RowsOf(P().Display.Text()).size());
+    EXPECT_EQ(16u, RowsOf(P().Display.Text())[0].size());
 }
 
 }  // namespace

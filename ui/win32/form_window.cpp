@@ -167,6 +167,17 @@ void FormWindow::PlaceForClientSize() {
     }
 }
 
+// The controls anchored to the bottom edge follow a new client height.
+void FormWindow::PlaceAnchored() {
+    for (const auto& part : parts_) {
+        const Control& c = part->Model();
+        if (!part->Hwnd() || c.Parent() || !(c.Desc().flags & kAnchorBottom)) continue;
+        SetWindowPos(part->Hwnd(), nullptr, Scaled(c.Desc().left), Scaled(c.Top()), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(hwnd_.get(), nullptr, TRUE);
+}
+
 void FormWindow::Center() {
     RECT r;
     GetWindowRect(hwnd_.get(), &r);
@@ -263,7 +274,10 @@ void FormWindow::FormChanged(FormProp prop) {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             PlaceForClientSize();
             break;
-        case FormProp::ClientSize: PlaceForClientSize(); break;
+        case FormProp::ClientSize:
+            PlaceForClientSize();
+            PlaceAnchored();
+            break;
         case FormProp::Caption: SetWindowTextA(hwnd_.get(), form_.Caption().c_str()); break;
     }
 }

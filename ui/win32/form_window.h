@@ -111,6 +111,7 @@ private:
     void Center();
     void PlaceBesideOwner();
     void PlaceForClientSize();
+    void PlaceAnchored();
     DWORD FormStyle() const;
     DWORD FormExStyle() const;
 

@@ -1,6 +1,7 @@
 #include "tests/e2e/driver/e2e.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -134,6 +135,17 @@ void SaveStored(int32_t pageCount, const layout::PageEntry& p1, const layout::Pa
 }
 
 void ClearStored() { raw_store::DeleteValue(); }
+
+void SetPluginDword(const char* name, const DWORD* value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        return;
+    if (value)
+        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
+    else
+        RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
 
 // ---- Windows of a process
 
@@ -603,10 +615,12 @@ int Saved(bool saved) { return saved ? 0 : 4; }
 
 // Runs every test, or those whose names contain an argument.
 int main(int argc, char** argv) {
-    const char* file = argc == 3 ? argv[2] : nullptr;
+    const char* file = argc == 3 || argc == 4 ? argv[2] : nullptr;
+    const DWORD previewColumns = 20, previewRows = argc == 4 ? static_cast<DWORD>(std::atoi(argv[3])) : 0;
     // The screenshot modes, each with FILE: the panel; the panel after one Tab (the focus
     // mark on a grid radio); the port dialog (Other, chosen with the keys) or the About
-    // window over it; the panel with the display preview open beside it.
+    // window over it; the panel with the display preview open beside it (FILE ROWS: with ROWS
+    // 4 the preview opens on 20 x 4, as the plugin's Columns and Rows say).
     const std::pair<const char*, std::function<int(e2e::Panel&, HWND)>> photos[] = {
         {"--screenshot",
          [&](e2e::Panel&, HWND main) {
@@ -648,8 +662,16 @@ int main(int argc, char** argv) {
          }},
         {"--screenshot-preview",
          [&](e2e::Panel& panel, HWND main) {
+             if (previewRows) {
+                 e2e::SetPluginDword("Columns", &previewColumns);
+                 e2e::SetPluginDword("Rows", &previewRows);
+             }
              e2e::preview::ChooseByKeys(panel.Pid(), main);
              HWND preview = e2e::preview::WaitOpen(panel.Pid());
+             if (previewRows) {
+                 e2e::SetPluginDword("Columns", nullptr);
+                 e2e::SetPluginDword("Rows", nullptr);
+             }
              if (!preview) return 5;
              e2e::Pause(1500);
              RECT a, b, both;

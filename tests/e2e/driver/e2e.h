@@ -95,6 +95,8 @@ struct Stored {
 Stored LoadStored();
 void SaveStored(int32_t pageCount, const layout::PageEntry& p1, const layout::PageEntry& p2, uint32_t port);
 void ClearStored();
+// One of the plugin's REG_DWORD values beside the layout ("Columns", "Rows", ...); null deletes it.
+void SetPluginDword(const char* name, const DWORD* value);
 
 // ---- The panel process
 

@@ -99,16 +99,41 @@ bool MenuChecked(DWORD pid, HWND main) {
 
 HWND Display(HWND preview) { return FindWindowExA(preview, nullptr, "TLcdDisplay", nullptr); }
 
-std::string Row(HWND preview, int row) {
+std::vector<std::string> Rows(HWND preview) {
     const std::string text = Text(Display(preview));
-    const auto crlf = text.find("\r\n");
-    if (crlf == std::string::npos) return "<no CR LF in '" + text + "'>";
-    return row == 0 ? text.substr(0, crlf) : text.substr(crlf + 2);
+    std::vector<std::string> rows;
+    for (std::size_t from = 0;;) {
+        const auto crlf = text.find("\r\n", from);
+        rows.push_back(text.substr(from, crlf == std::string::npos ? std::string::npos : crlf - from));
+        if (crlf == std::string::npos) break;
+        from = crlf + 2;
+    }
+    return rows;
 }
 
-std::string Status(HWND preview) { return Text(ChildAt(preview, kStatus.x, kStatus.y)); }
-std::string PortLine(HWND preview) { return Text(ChildAt(preview, kPort.x, kPort.y)); }
-std::string PauseCaption(HWND preview) { return Text(ChildAt(preview, kPause.x, kPause.y)); }
+std::string Row(HWND preview, int row) {
+    const std::vector<std::string> rows = Rows(preview);
+    if (rows.size() < 2) return "<no CR LF in '" + rows[0] + "'>";
+    return row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)] : "<no row " + std::to_string(row) + ">";
+}
+
+POINT UnderPicture(HWND preview, POINT designed) {
+    constexpr int kDesignedHeight = 189;  // the preview's client height as designed, two rows
+    RECT client;
+    GetClientRect(preview, &client);
+    return {designed.x, designed.y + static_cast<int>(client.bottom) - kDesignedHeight};
+}
+
+namespace {
+std::string TextUnderPicture(HWND preview, POINT designed) {
+    const POINT p = UnderPicture(preview, designed);
+    return Text(ChildAt(preview, p.x, p.y));
+}
+}  // namespace
+
+std::string Status(HWND preview) { return TextUnderPicture(preview, kStatus); }
+std::string PortLine(HWND preview) { return TextUnderPicture(preview, kPort); }
+std::string PauseCaption(HWND preview) { return TextUnderPicture(preview, kPause); }
 
 long WaitRows(HWND preview, const std::function<bool(const std::string&, const std::string&)>& pred, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
@@ -125,16 +150,18 @@ long WaitRows(HWND preview, const std::function<bool(const std::string&, const s
 
 int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
     HWND display = Display(preview);
-    const std::string rows[2] = {Row(preview, 0), Row(preview, 1)};
+    const std::vector<std::string> rows = Rows(preview);
     const int columns = static_cast<int>(rows[0].size());
-    if (!display || columns == 0 || rows[1].size() != rows[0].size()) {
+    bool even = rows.size() == 2 || rows.size() == 4;
+    for (const std::string& r : rows) even = even && r.size() == rows[0].size();
+    if (!display || columns == 0 || !even) {
         detail = "no display text";
         return -1;
     }
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    const ui::LcdGeometry g = ui::LcdGeometryFor(columns, dpi);
+    const ui::LcdGeometry g = ui::LcdGeometryFor(columns, static_cast<int>(rows.size()), dpi);
     RECT client;
     GetClientRect(display, &client);
     if (client.right != g.Width() || client.bottom != g.Height()) {
@@ -143,9 +170,9 @@ int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
     }
     const Pixels px = Grab(display, client);
     int mismatches = 0;
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         for (int column = 0; column < columns; ++column) {
-            const char c = rows[row][static_cast<std::size_t>(column)];
+            const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             auto codes = display::CodesOfStandIn(c);
             if (textOnly && codes.size() > 1) codes.erase(codes.begin());  // the progress cell comes first
             if (codes.empty()) {

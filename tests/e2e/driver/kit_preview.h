@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver/e2e.h"
 
@@ -20,6 +21,10 @@ constexpr POINT kWidth20{524 + 8 + 8, 4 + 40 + 8};
 constexpr POINT kStatus{8 + 4, 116 + 6};
 constexpr POINT kPort{8 + 4, 134 + 6};
 
+// A point of the lines and buttons under the picture, which move down with the window when
+// the picture has four rows.
+POINT UnderPicture(HWND preview, POINT designed);
+
 HWND Find(DWORD pid);  // the visible preview window, or null
 HWND WaitOpen(DWORD pid, DWORD timeoutMs = 5000);
 bool WaitClosed(DWORD pid, DWORD timeoutMs = 5000);
@@ -31,7 +36,8 @@ void ChooseByMouse(DWORD pid, HWND main);
 bool MenuChecked(DWORD pid, HWND main);
 
 HWND Display(HWND preview);
-std::string Row(HWND preview, int row);  // 0 or 1, from the display's window text
+std::vector<std::string> Rows(HWND preview);  // the display's window text, row by row
+std::string Row(HWND preview, int row);  // 0-3, from the display's window text
 std::string Status(HWND preview);
 std::string PortLine(HWND preview);
 std::string PauseCaption(HWND preview);

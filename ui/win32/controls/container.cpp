@@ -22,7 +22,7 @@ public:
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
         if (control_.Visible()) style |= WS_VISIBLE;
         if (!control_.Enabled()) style |= WS_DISABLED;
-        const RECT r = ScaledRect(d.left, d.top, d.width, d.height);
+        const RECT r = ScaledRect(d.left, control_.Top(), d.width, d.height);
         hwnd_ = CreateWindowExA(WS_EX_CONTROLPARENT, className_, control_.Caption().c_str(), style, r.left, r.top,
                                 r.right - r.left, r.bottom - r.top, site_.ContainerHwnd(control_.Parent()),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(site_.IdOf(control_))), site_.Instance(),

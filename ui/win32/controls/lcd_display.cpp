@@ -145,7 +145,7 @@ public:
 
     void Create() override {
         const auto& d = control_.Desc();
-        const RECT slot = ScaledRect(d.left, d.top, d.width, d.height);
+        const RECT slot = ScaledRect(d.left, control_.Top(), d.width, d.height);
         hwnd_ = CreateLcdWindow(site_.Instance(), site_.ContainerHwnd(control_.Parent()), site_.IdOf(control_), slot,
                                 d.accessibleName, control_.Visible());
         if (!hwnd_) throw std::runtime_error("cannot create the control " + control_.Name());

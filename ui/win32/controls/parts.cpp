@@ -41,7 +41,7 @@ void ControlPart::CreateChild(const char* className, DWORD style, DWORD exStyle,
     if (!control_.Enabled()) style |= WS_DISABLED;
     // Creation order is the keyboard order: a new child window already goes below its
     // siblings, so there is nothing to reorder.
-    HWND hwnd = CreateWindowExA(exStyle, className, text.c_str(), style, Scaled(d.left), Scaled(d.top), width, height,
+    HWND hwnd = CreateWindowExA(exStyle, className, text.c_str(), style, Scaled(d.left), Scaled(control_.Top()), width, height,
                                 site_.ContainerHwnd(control_.Parent()),
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(site_.IdOf(control_))), site_.Instance(),
                                 nullptr);
@@ -99,7 +99,7 @@ RECT ControlPart::Place() const {
         return r;
     }
     const auto& d = control_.Desc();
-    return ScaledRect(d.left, d.top, d.width, d.height);
+    return ScaledRect(d.left, control_.Top(), d.width, d.height);
 }
 
 }  // namespace ui::win32
