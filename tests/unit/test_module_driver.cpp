@@ -11,6 +11,7 @@
 #include "display/render.h"
 #include "module/hd44780.h"
 #include "tests/model/hd44780_model.h"
+#include "tests/unit/module_frames.h"
 
 namespace {
 
@@ -21,25 +22,10 @@ using chip::ModelPort;
 using chip::Prior;
 using display::Frame;
 using module::Driver;
-
-// A frame of text (module codes) and the custom patterns it names.
-Frame TextFrame(int width, std::string top, std::string bottom,
-                std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
-    Frame f;
-    f.width = width;
-    top.resize(static_cast<std::size_t>(width), ' ');
-    bottom.resize(static_cast<std::size_t>(width), ' ');
-    f.rows[0].assign(top.begin(), top.end());
-    f.rows[1].assign(bottom.begin(), bottom.end());
-    for (const auto& [n, g] : custom) f.custom[n] = g;
-    return f;
-}
-
-display::Glyph Stripes(int n) {
-    display::Glyph g;
-    for (int r = 0; r < display::kGlyphRows; ++r) g.rows[r] = static_cast<uint8_t>((n * 5 + r * 3 + 1) & 0x1F);
-    return g;
-}
+using testing_support::Rendered;
+using testing_support::Seed;
+using testing_support::Stripes;
+using testing_support::TextFrame;
 
 // What the model shows is the frame: every cell's code (as the driver sends it) and the
 // pattern of every custom code in use.
@@ -166,39 +152,8 @@ TEST(ModuleDriver, SlowChipNeedsTheMultiplier) {
     }
 }
 
-// The frames of the engine for a layout at a time: what the plugin sends.
-Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int width) {
-    display::LayoutShown l;
-    l.lines[0] = {top, 1};
-    l.lines[1] = {bottom, 2};
-    l.delaySeconds = {10u, 10u};
-    display::TrackInfo t = display::SampleTrack(ms);
-    t.positionMs = static_cast<uint32_t>(ms % display::kSampleLengthMs);
-    return display::Render(l, 0, {ms, ms}, t, {12, 34, 56}, "1.0.0", width);
-}
-
 TEST(ModuleDriver, FramesEndUpInTheChip) {
-    Frame allCustom = TextFrame(20, std::string("\0\1\2\3\4\5\6\7", 8) + "custom", "\7\6\5\4\3\2\1\0");
-    for (int n = 0; n < display::kCustomCells; ++n) allCustom.custom[n] = Stripes(n);
-    Frame upperHalf = TextFrame(16, "\xDF\xE1\xEF\xF5\xE2\xEE\xE4", "\xFF\xA5\xFD");
-    Frame wide = TextFrame(40, std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!");
-    struct Case {
-        const char* name;
-        std::vector<Frame> frames;  // shown one after the other, 125 ms apart
-    } cases[] = {
-        {"fixed 16", {Rendered(10, 12, 1000, 16)}},
-        {"fixed 20", {Rendered(13, 14, 1000, 20)}},
-        {"scrolling title, 16", {Rendered(16, 18, 0, 16), Rendered(16, 18, 250, 16), Rendered(16, 18, 500, 16),
-                                 Rendered(16, 18, 750, 16)}},
-        {"scrolling, 20", {Rendered(19, 15, 0, 20), Rendered(19, 15, 250, 20), Rendered(19, 15, 5000, 20)}},
-        {"progress bar with its partial cells", {Rendered(11, 10, 1000, 20), Rendered(11, 10, 3000, 20),
-                                                  Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)}},
-        {"all 8 custom codes", {allCustom}},
-        {"upper half of the ROM", {upperHalf}},
-        {"40 columns", {wide}},
-        {"width changes", {Rendered(16, 17, 0, 16), Rendered(16, 17, 0, 20), Rendered(16, 17, 0, 8)}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::ModuleFrameCases()) {
         SCOPED_TRACE(c.name);
         Model m;
         ModelPort port(m);
@@ -363,13 +318,6 @@ TEST(ModuleDriver, SendsOnlyCodesTheModuleDefines) {
     d.Start();
     d.Show(f, 0);
     EXPECT_TRUE(Shows(m, f));
-}
-
-// The random driver: frames of the engine over random layouts, tracks and times, with now
-// and then a hand-made frame of many custom codes, a changed width or a long pause.
-uint64_t Seed() {
-    if (const char* s = std::getenv("QUIL_MODULE_SEED")) return std::strtoull(s, nullptr, 10);
-    return std::random_device{}();
 }
 
 TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
