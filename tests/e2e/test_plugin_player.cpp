@@ -648,8 +648,14 @@ E2E_TEST(PluginSerialModuleQuitsWithinASecondWhenThePortIsNotRead) {
         // Every write now waits for a module that does not read; each fails in time.
         // (a frame comes every 250 ms; its write fails within the port's timeout)
         CHECK(WaitFor([] { return Status() == "The module on COM5 went away, trying again"; }, 1500));
-        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 2500);
+        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 1000);
         heldStatus = Status();
+        // A module that reads again (plugged in anew) is driven again; held once more, quit
+        // comes while the write of the next frame (one every 250 ms) waits for it.
+        if (!PtyCommand("COM5", "plug")) return;
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 9600 baud"; }, 3000));
+        if (!PtyCommand("COM5", "hold")) return;
+        Pause(250);
     });
     StoreSerial(nullptr, 0, 0);
     CHECK_EQ(heldStatus, std::string("The module on COM5 went away, trying again"));
