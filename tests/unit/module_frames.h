@@ -69,6 +69,14 @@ inline std::vector<FrameCase> ModuleFrameCases() {
     };
 }
 
+// A model's faults, one a line: empty when it took everything.
+template <class Model>
+std::string Faults(const Model& m) {
+    std::string all;
+    for (const auto& f : m.Faults()) all += f + "\n";
+    return all;
+}
+
 // The random drivers' seed: QUIL_MODULE_SEED repeats a run.
 inline uint64_t Seed() {
     if (const char* s = std::getenv("QUIL_MODULE_SEED")) return std::strtoull(s, nullptr, 10);

@@ -22,6 +22,7 @@ using chip::ModelPort;
 using chip::Prior;
 using display::Frame;
 using module::Driver;
+using testing_support::Faults;
 using testing_support::Rendered;
 using testing_support::Seed;
 using testing_support::Stripes;
@@ -44,12 +45,6 @@ using testing_support::TextFrame;
             return ::testing::AssertionFailure() << "custom pattern " << n << " differs";
     if (!m.DisplayOn()) return ::testing::AssertionFailure() << "display is off";
     return ::testing::AssertionSuccess();
-}
-
-std::string Faults(const Model& m) {
-    std::string all;
-    for (const auto& f : m.Faults()) all += f + "\n";
-    return all;
 }
 
 // The latched bytes, decoded from the port writes on E's falling edge, with their times.

@@ -21,6 +21,7 @@ using display::Frame;
 using module::SerialDriver;
 using orbital::Model;
 using orbital::ModelLink;
+using testing_support::Faults;
 using testing_support::Rendered;
 using testing_support::Stripes;
 using testing_support::TextFrame;
@@ -56,12 +57,6 @@ public:
             return ::testing::AssertionFailure() << "custom character " << n << " differs";
     if (!m.BacklightOn()) return ::testing::AssertionFailure() << "the light is off";
     return ::testing::AssertionSuccess();
-}
-
-std::string Faults(const Model& m) {
-    std::string all;
-    for (const auto& f : m.Faults()) all += f + "\n";
-    return all;
 }
 
 Bytes PatternBytes(const display::Glyph& g) { return Bytes(g.rows.begin(), g.rows.end()); }
