@@ -1,6 +1,7 @@
-// What the module driver costs per frame: bytes latched by the chip for a full 20 x 2 and
-// 20 x 4 frame and for each step of one scrolling line and of two (counted by the chip model), and the driver's own
-// time per frame with the port's waits taken out. Prints the figures; exit code 1 when one
+// What the module drivers cost per frame: bytes latched by the chip for a full 20 x 2 and
+// 20 x 4 frame and for each step of one scrolling line and of two (counted by the chip model),
+// and the driver's own time per frame with the port's waits taken out; for the serial module,
+// the bytes on the cable (counted by its model) and their time on the wire. Prints the figures; exit code 1 when one
 // misses its target. Build it without sanitizers for the time (see bench/README.md).
 #include <algorithm>
 #include <chrono>
@@ -10,7 +11,9 @@
 
 #include "display/render.h"
 #include "module/hd44780.h"
+#include "module/serial.h"
 #include "tests/model/hd44780_model.h"
+#include "tests/model/matrix_orbital_model.h"
 
 namespace {
 
@@ -123,6 +126,49 @@ int main() {
         std::printf("  (%d steps of two scrolling rows of a 20 x 4 module; address sets at most %d)\n", steps,
                     maxAddressSets);
         report("two scrolling rows of 20 x 4, per step: bytes, at most", maxBytes, 2 * (1 + 20), "bytes");
+    }
+
+    // The serial module: bytes on the cable, and their time there (10 bits a byte: start,
+    // 8 data, stop).
+    {
+        const auto wireMs = [](int bytes, int baud) { return bytes * 10.0 * 1000.0 / baud; };
+        for (auto [width, rows, name] : {std::tuple{20, 2, "serial: full 20 x 2 frame of text: bytes"},
+                                         std::tuple{16, 2, "serial: full 16 x 2 frame of text: bytes"},
+                                         std::tuple{20, 4, "serial: full 20 x 4 frame of text: bytes"}}) {
+            orbital::Model m(width, rows);
+            orbital::ModelLink link(m);
+            module::SerialDriver d(link);
+            d.Start();
+            m.ResetCounts();
+            d.Show(Frame(kStatus, kTime, 50'000, width, rows, kStatus, kTime), 0);
+            std::printf("  (%d cursor commands, %d characters; %.1f ms at 9600 baud, %.1f ms at 19200)\n",
+                        m.Count().cursorMoves, m.Count().characters, wireMs(m.Count().bytes, 9600),
+                        wireMs(m.Count().bytes, 19200));
+            report(name, m.Count().bytes, rows * (4 + width), "bytes");
+        }
+        orbital::Model m(20, 2);
+        orbital::ModelLink link(m);
+        module::SerialDriver d(link);
+        d.Start();
+        m.ResetCounts();
+        const display::Frame bar = Frame(kProgress, kStatus, 50'000, 20);
+        d.Show(bar, 0);
+        std::printf("  (full 20 x 2 frame with the progress bar: %d bytes, %d custom characters)\n", m.Count().bytes,
+                    bar.CustomInUse());
+        d.Show(Frame(kTitle, kEmpty, 0, 20), 0);
+        int maxBytes = 0, steps = 0;
+        for (uint64_t ms = 125; ms <= 60'000; ms += 125) {
+            m.ResetCounts();
+            d.Show(Frame(kTitle, kEmpty, ms, 20), ms);
+            if (m.Count().bytes == 0 || m.Count().characters >= 40) continue;  // no step, or the full rewrite
+            ++steps;
+            maxBytes = std::max(maxBytes, m.Count().bytes);
+        }
+        std::printf("  (%d scroll steps of a 20-column title; the step on the wire: %.1f ms at 9600 baud, %.1f ms "
+                    "at 19200)\n",
+                    steps, wireMs(maxBytes, 9600), wireMs(maxBytes, 19200));
+        report("serial: scrolling line, per step: bytes, at most", maxBytes, 4 + 20, "bytes");
+        report("serial: a step on the wire at 9600 baud, ms", wireMs(maxBytes, 9600), display::kScrollStepMs / 2, "ms");
     }
 
     // The driver's own time: the frames are rendered beforehand, the waits cost nothing.

@@ -16,4 +16,17 @@ std::optional<std::string> TextFrom(const StoredValue& value) {
     return text.substr(0, text.find('\0'));
 }
 
+std::optional<int> ComPortNumber(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6 || name[3] == '0') return std::nullopt;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((name[i] & ~0x20) != "COM"[i]) return std::nullopt;
+    int n = 0;
+    for (std::size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        n = n * 10 + (name[i] - '0');
+    }
+    if (n > kMaxComPort) return std::nullopt;
+    return n;
+}
+
 }  // namespace layout

@@ -52,6 +52,9 @@ constexpr const char* kDefaultSerialPort = "COM1";
 constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 constexpr DwordSetting kBaudRate{"BaudRate", 9600, 115200, 19200};  // and only one of kBaudRates
 constexpr DwordSetting kStartupWaitMs{"StartupWaitMs", 0, 10000, 2000};
+constexpr int kMaxComPort = 256;
+// n for "COMn" (any case, n 1-kMaxComPort without leading zeros); nullopt for any other text.
+std::optional<int> ComPortNumber(const std::string& name);
 
 // REG_SZ, written by the plugin: what it is doing, for the panel to show.
 constexpr const char* kStatusValue = "DisplayStatus";

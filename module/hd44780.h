@@ -11,6 +11,7 @@
 #include "display/charset.h"
 #include "display/render.h"
 #include "layout/settings.h"
+#include "module/module.h"
 
 namespace module {
 
@@ -71,25 +72,26 @@ constexpr uint32_t kResetSecondUs = 100;
 constexpr uint64_t kFullRewriteMs = 10000;  // the whole display again, so a glitch heals
 
 // Used from one thread at a time: the one that owns the port.
-class Driver {
+class Driver : public Module {
 public:
     // delayMultiplier stretches every wait, for slow modules and long cables; values outside
     // 1-16 are clamped.
     explicit Driver(Port& port, int delayMultiplier = 1);
 
     // Initialises the module from whatever state it is in and leaves it on and blank.
-    void Start();
+    void Start() override;
     // Brings the module to the frame, two rows or four: only the cells and patterns that
     // changed since the last frame, unless the size changed or kFullRewriteMs passed since the last full write (nowMs
     // is any clock in milliseconds that does not go back); the full write also sends the entry
     // mode and display on again. Call it at least every few seconds with the latest frame, so
     // that the full write comes. Does nothing before Start.
-    void Show(const display::Frame& frame, uint64_t nowMs);
+    void Show(const display::Frame& frame, uint64_t nowMs) override;
     // Clears the module and switches it off.
-    void Stop();
+    void Stop() override;
 
     void SetDelayMultiplier(int delayMultiplier);
     int DelayMultiplier() const { return multiplier_; }
+    bool Started() const override { return started_; }
 
     // The code that reaches the module for a frame's cell: one the module's ROM defines, or a
     // custom code whose pattern the frame brings; a blank for anything else.

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "module/hd44780.h"
+#include "plugin/core/serial_session.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
+#include "plugin/serial_port.h"
 #include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/clock.h"
@@ -140,10 +142,13 @@ void OutputThread::Run() {
     PortLibrary library;
     InpOutPort port(library);
     std::optional<module::Driver> driver;
+    SerialPort serialPort;
+    std::optional<SerialSession> serial;  // the serial module instead of the parallel one
+    DWORD serialWaitMs = 0;
     std::optional<display::Frame> latest;
     constexpr DWORD kRefreshMs = 1000;  // the driver's full rewrite comes from these calls
     for (;;) {
-        WaitForSingleObject(wake_, driver ? kRefreshMs : INFINITE);
+        WaitForSingleObject(wake_, driver ? kRefreshMs : serial ? serialWaitMs : INFINITE);
         EnterCriticalSection(&lock_);
         const bool stop = stop_;
         std::optional<ModuleSettings> restart = std::exchange(restart_, std::nullopt);
@@ -155,10 +160,17 @@ void OutputThread::Run() {
         if (restart) {
             if (driver) driver->Stop();  // the module at the old address goes blank
             driver.reset();
-            library.Load(folder_);
-            PortState state = library.State();
-            if (state == PortState::Driving && restart->port == 0) state = PortState::NoAddress;
-            WriteStatus(StatusText(state, restart->port));
+            serial.reset();  // and so does the serial module
+            PortState state = PortState::Stopped;
+            if (restart->kind == layout::kSerialModule) {
+                library.Unload();
+                serial.emplace(serialPort, *restart, &WriteStatus);
+            } else {
+                library.Load(folder_);
+                state = library.State();
+                if (state == PortState::Driving && restart->port == 0) state = PortState::NoAddress;
+                WriteStatus(WithIgnored(StatusText(state, restart->port), restart->ignored));
+            }
             if (state == PortState::Driving) {
                 port.SetAddress(restart->port);
                 driver.emplace(port, restart->delayMultiplier);
@@ -166,10 +178,13 @@ void OutputThread::Run() {
             }
         }
         if (stop) break;
-        if (driver && latest) driver->Show(*latest, static_cast<uint64_t>(NowUs() / 1000));
+        const auto nowMs = static_cast<uint64_t>(NowUs() / 1000);
+        if (driver && latest) driver->Show(*latest, nowMs);
+        if (serial) serialWaitMs = serial->Step(nowMs, latest ? &*latest : nullptr);
     }
     if (driver) driver->Stop();
     driver.reset();
+    serial.reset();
     library.Unload();
     WriteStatus(StatusText(PortState::Stopped, 0));
 }

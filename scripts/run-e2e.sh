@@ -9,8 +9,27 @@ work="${QUIL_E2E_WORK:-$PWD/build/e2e}"
 # the high-DPI runs).
 [ $# -eq 0 ] && : "${QUIL_SCREEN_SIZE:=1920x1080}"
 source scripts/wine-env.sh
-trap stop_wine_env EXIT
+pty_pid=""
+stop_all() {
+  if [ -n "$pty_pid" ]; then kill "$pty_pid" 2>/dev/null; wait "$pty_pid" 2>/dev/null; fi
+  stop_wine_env
+}
+trap stop_all EXIT
 start_wine_env "$work" || exit 1
+# The serial module tests' ports: COM5 and COM6 are pseudo-terminals that a helper holds and
+# logs (tests/e2e/pty_module.py); Wine maps a COM port to the path in its Ports key, read when
+# its server starts.
+export QUIL_PTY_DIR="$(cd "$work" && pwd)/pty"
+rm -rf "$QUIL_PTY_DIR" && mkdir -p "$QUIL_PTY_DIR"
+python3 tests/e2e/pty_module.py "$QUIL_PTY_DIR" COM5 COM6 &
+pty_pid=$!
+for port in COM5 COM6; do
+  if ! timeout 60 wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$QUIL_PTY_DIR/$port" /f >/dev/null 2>&1; then
+    echo "could not map $port to a pseudo-terminal in the prefix" >&2
+    exit 1
+  fi
+done
+timeout 60 wineserver -w || true
 # The prefix's browser is a recorder: web links append their address to a file that the
 # tests read (winebrowser tries the listed commands in order; this is the only one).
 export QUIL_BROWSER_RECORD="$(cd "$work" && pwd)/browser.log"

@@ -1,5 +1,7 @@
 #include "plugin/core/settings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,36 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
     return static_cast<unsigned>(reading.seconds);
 }
 
+// A stored DWORD through the schema; one that is there but unusable is named in `ignored`.
+int DwordOf(const layout::DwordSetting& setting, const ValueReader& read, std::vector<std::string>& ignored) {
+    const layout::StoredValue value = read(setting.name);
+    const int v = layout::DwordFrom(setting, value);
+    const auto f = static_cast<uint32_t>(setting.fallback);
+    const std::vector<uint8_t> fallbackBytes = {uint8_t(f), uint8_t(f >> 8), uint8_t(f >> 16), uint8_t(f >> 24)};
+    if (value.found && v == setting.fallback && (value.type != layout::kTypeDword || value.data != fallbackBytes))
+        ignored.push_back(setting.name);
+    return v;
+}
+
+void ReadSerial(ModuleSettings& module, const ValueReader& read) {
+    module.kind = DwordOf(layout::kModule, read, module.ignored);
+    module.baudRate = DwordOf(layout::kBaudRate, read, module.ignored);
+    if (std::find(std::begin(layout::kBaudRates), std::end(layout::kBaudRates), uint32_t(module.baudRate)) ==
+        std::end(layout::kBaudRates)) {
+        module.baudRate = layout::kBaudRate.fallback;
+        module.ignored.push_back(layout::kBaudRate.name);
+    }
+    module.startupWaitMs = DwordOf(layout::kStartupWaitMs, read, module.ignored);
+    const layout::StoredValue port = read(layout::kSerialPortValue);
+    if (!port.found) return;
+    const std::optional<std::string> text = layout::TextFrom(port);
+    const std::optional<int> number = text ? layout::ComPortNumber(*text) : std::nullopt;
+    if (number)
+        module.serialPort = "COM" + std::to_string(*number);
+    else
+        module.ignored.push_back(layout::kSerialPortValue);
+}
+
 }  // namespace
 
 Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read) {
@@ -28,9 +60,10 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.layout.bothPages = window.bothPages;
     for (std::size_t page = 0; page < 2; ++page) settings.layout.delaySeconds[page] = SecondsOf(window.delayTexts[page]);
     settings.module.port = layout::PortValueForChoice(window.portText, window.customPort);
-    settings.columns = layout::DwordFrom(layout::kColumns, read(layout::kColumns.name));
-    settings.module.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, read(layout::kDelayMultiplier.name));
-    settings.module.rows = display::RowsOf(layout::DwordFrom(layout::kRows, read(layout::kRows.name)));
+    settings.columns = DwordOf(layout::kColumns, read, settings.module.ignored);
+    settings.module.delayMultiplier = DwordOf(layout::kDelayMultiplier, read, settings.module.ignored);
+    settings.module.rows = display::RowsOf(DwordOf(layout::kRows, read, settings.module.ignored));
+    ReadSerial(settings.module, read);
     return settings;
 }
 

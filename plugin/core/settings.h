@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "display/render.h"
@@ -19,6 +20,13 @@ struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
     int delayMultiplier = layout::kDelayMultiplier.fallback;
     int rows = layout::kRows.fallback;  // 2 or 4: the frames' rows, and a new size clears the module
+    int kind = layout::kModule.fallback;  // a layout::ModuleKind
+    std::string serialPort = layout::kDefaultSerialPort;  // "COM1" ... "COM256"
+    int baudRate = layout::kBaudRate.fallback;
+    int startupWaitMs = layout::kStartupWaitMs.fallback;
+    // The names of the stored values that were out of range or of another type and read as
+    // their defaults, for the status to say.
+    std::vector<std::string> ignored;
 
     bool operator==(const ModuleSettings&) const = default;
 };
@@ -34,7 +42,8 @@ using ValueReader = std::function<layout::StoredValue(const char* name)>;
 
 // The layout and port as the panel loads them from what QUIL_LoadRegistry gave: the
 // default layout when the record does not load, the port as the panel's port box reads it;
-// the plugin's own values through `read`.
+// the plugin's own values through `read`, each one out of range or of another type as its
+// default (and named in `module.ignored`).
 Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read);
 
 }  // namespace quil_plugin

@@ -15,4 +15,20 @@ std::string StatusText(PortState state, uint32_t port) {
     return "Stopped";
 }
 
+std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason) {
+    switch (state) {
+        case SerialState::Driving: return "Driving the display on " + port + " at " + std::to_string(baudRate) + " baud";
+        case SerialState::CannotOpen: return "The port " + port + " cannot be opened: " + reason;
+        case SerialState::WentAway: return "The module on " + port + " went away, trying again";
+    }
+    return "Stopped";
+}
+
+std::string WithIgnored(const std::string& status, const std::vector<std::string>& ignored) {
+    if (ignored.empty()) return status;
+    std::string names;
+    for (const std::string& name : ignored) names += (names.empty() ? "" : ", ") + name;
+    return status + " (stored values out of range or of another type, read as their defaults: " + names + ")";
+}
+
 }  // namespace quil_plugin

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quil_plugin {
 
@@ -17,5 +18,18 @@ enum class PortState {
 
 // "Driving the display at 0x378", "No port access: inpout32.dll was not found", ...
 std::string StatusText(PortState state, uint32_t port);
+
+// The serial module's: Stopped is PortState's.
+enum class SerialState {
+    Driving,     // the port is open and the module takes what is sent
+    CannotOpen,  // the port does not open (reason: the system's), tried again every 2 s
+    WentAway,    // a write failed: the port is tried again every 2 s
+};
+// "Driving the display on COM3 at 19200 baud", "The port COM3 cannot be opened: <reason>",
+// "The module on COM3 went away, trying again".
+std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {});
+
+// The status, then the stored values that were read as their defaults, when there are any.
+std::string WithIgnored(const std::string& status, const std::vector<std::string>& ignored);
 
 }  // namespace quil_plugin

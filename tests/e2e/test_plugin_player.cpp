@@ -3,7 +3,9 @@
 // made with real clicks while the plugin runs.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "tests/e2e/driver/e2e.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
+#include "tests/model/matrix_orbital_model.h"
 
 namespace {
 
@@ -443,4 +446,292 @@ E2E_TEST(PluginDrivesATwentyByFourModuleWithAllFourLinesAtOnce) {
     CHECK_EQ(jumps, 0);
     CHECK_EQ(replayed.offWhileBlank, 1);
     CHECK(!replayed.settled.back().on);
+}
+
+// The serial module: a pseudo-terminal of tests/e2e/pty_module.py behind each of COM5 and
+// COM6 (scripts/run-e2e.sh maps them and starts it, QUIL_PTY_DIR says where), its log of
+// what the plugin wrote replayed into the model of a module with the Matrix Orbital command set.
+namespace {
+
+void SetText(const char* name, const char* value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        return;
+    if (value)
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(strlen(value) + 1));
+    else
+        RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
+
+// The serial module's values, or (with port nullptr) none of them.
+void StoreSerial(const char* port, DWORD baud, DWORD waitMs) {
+    const DWORD serial = 1;
+    SetPluginDword("Module", port ? &serial : nullptr);
+    SetText("SerialPort", port);
+    SetPluginDword("BaudRate", port ? &baud : nullptr);
+    SetPluginDword("StartupWaitMs", port ? &waitMs : nullptr);
+}
+
+// The helper's folder as this side sees it (Wine's Z: is the Unix root).
+std::string PtyFolder() {
+    char unix[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("QUIL_PTY_DIR", unix, sizeof unix)) return {};
+    std::string path = std::string("Z:") + unix;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+struct PtyEvent {
+    std::string what;  // "d" for bytes, else plugged, unplugged, holding
+    long long ms;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<PtyEvent> PtyLog(const std::string& port) {
+    std::vector<PtyEvent> events;
+    std::ifstream in(PtyFolder() + "\\log-" + port + ".txt");  // COM5.log would be the port
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        PtyEvent e;
+        std::string hex;
+        if (!(fields >> e.what >> e.ms)) continue;
+        fields >> hex;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            e.bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        events.push_back(e);
+    }
+    return events;
+}
+
+int CountOf(const std::vector<PtyEvent>& log, const std::string& what) {
+    int n = 0;
+    for (const PtyEvent& e : log) n += e.what == what;
+    return n;
+}
+
+// Asks the helper for an event on a port's pty and waits until it happened.
+bool PtyCommand(const std::string& port, const std::string& what) {
+    const std::string event = what == "plug" ? "plugged" : what == "unplug" ? "unplugged" : "holding";
+    const int before = CountOf(PtyLog(port), event);
+    std::ofstream(PtyFolder() + "\\cmd-" + port + ".txt") << what << "\n";
+    const bool done = WaitFor([&] { return CountOf(PtyLog(port), event) > before; }, 5000);
+    if (!done) Fail(__FILE__, __LINE__, "the pty helper did not " + what + " " + port);
+    return done;
+}
+
+// The log of one pty from its last "plugged" on, split where it was plugged again: one
+// session of the module each.
+std::vector<std::vector<PtyEvent>> Sessions(const std::vector<PtyEvent>& log, long long fromMs) {
+    std::vector<std::vector<PtyEvent>> sessions;
+    for (const PtyEvent& e : log) {
+        if (e.ms < fromMs) continue;
+        if (e.what == "plugged" || sessions.empty()) sessions.emplace_back();
+        sessions.back().push_back(e);
+    }
+    return sessions;
+}
+
+// The module's screen after each write that the helper read, replayed into the model.
+struct SerialReplay {
+    std::vector<std::pair<long long, std::string>> line1, line2;
+    orbital::Model model;
+    explicit SerialReplay(int columns) : model(columns, 2) {}
+};
+std::string ScreenLine(const orbital::Model& m, int row) {
+    const std::vector<uint8_t>& codes = m.Line(row);
+    return display::StandInText(std::string(codes.begin(), codes.end()));
+}
+void Replay(SerialReplay& r, const std::vector<PtyEvent>& session) {
+    for (const PtyEvent& e : session) {
+        if (e.what != "d") continue;
+        r.model.Feed(e.bytes.data(), e.bytes.size());
+        r.line1.push_back({e.ms, ScreenLine(r.model, 0)});
+        r.line2.push_back({e.ms, ScreenLine(r.model, 1)});
+    }
+    CHECK_EQ(r.model.Faults().size(), 0u);
+    for (std::size_t i = 0; i < r.model.Faults().size() && i < 5; ++i) Note("module: " + r.model.Faults()[i]);
+}
+
+const std::vector<uint8_t> kSerialStart = {0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x42, 0x00, 0xFE, 0x58};
+
+// The session's bytes begin with the module's start sequence.
+bool StartsTheModule(const std::vector<PtyEvent>& session) {
+    std::vector<uint8_t> all;
+    for (const PtyEvent& e : session)
+        if (e.what == "d") all.insert(all.end(), e.bytes.begin(), e.bytes.end());
+    return all.size() >= kSerialStart.size() && std::equal(kSerialStart.begin(), kSerialStart.end(), all.begin());
+}
+
+long long FirstBytesAt(const std::vector<PtyEvent>& session) {
+    for (const PtyEvent& e : session)
+        if (e.what == "d") return e.ms;
+    return -1;
+}
+
+// Steps of the title scrolling left on a 20-column line: screens each one character on from
+// the one before.
+int TitleSteps(const std::vector<std::pair<long long, std::string>>& lines) {
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    std::size_t last = std::string::npos;
+    int steps = 0;
+    for (const auto& [ms, line] : lines) {
+        const std::size_t at = title.find(line);
+        if (at == last) continue;  // the same screen: another line changed
+        if (at != std::string::npos && last != std::string::npos && at == last + 1) ++steps;
+        last = at;
+    }
+    return steps;
+}
+
+HWND PlayerWindow(DWORD pid) {
+    const std::vector<HWND> windows = TopWindows(pid, "Winamp v1.x", false);
+    return windows.empty() ? nullptr : windows.front();
+}
+
+// The longest the player's window took to answer, probed every 50 ms for ms.
+long long LongestAnswerUs(HWND player, DWORD ms) {
+    long long longest = 0;
+    for (const int64_t until = NowUs() + int64_t(ms) * 1000; NowUs() < until; Pause(50)) {
+        const int64_t t0 = NowUs();
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(player, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) return 2'000'000;
+        longest = std::max<long long>(longest, NowUs() - t0);
+    }
+    return longest;
+}
+
+}  // namespace
+
+E2E_TEST(PluginSerialModuleShowsTheTitleFollowsTheSaveAndSurvivesBeingUnplugged) {
+    REQUIRE(!PtyFolder().empty());
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 20;
+    SetPluginDword("Columns", &columns);
+    constexpr DWORD kWaitMs = 300;
+    StoreSerial("COM5", 19200, kWaitMs);
+    ClearStatus();
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM6", "plug"));
+    const long long from5 = PtyLog("COM5").back().ms, from6 = PtyLog("COM6").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial", false);
+    std::string unpluggedStatus;
+    long long longestAnswerUs = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
+        Note("status: " + Status());
+        Pause(2000);  // the title scrolls a few steps
+        // The panel stores the module's values and notifies the player, as after Save Config.
+        SetText("SerialPort", "COM6");
+        PostMessageA(PlayerWindow(pid), RegisterWindowMessageA("QUIL_Config"), 0, 0);
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM6 at 19200 baud"; }, 5000));
+        Pause(1500);
+        // Unplugged: the plugin notices at its next write, the player goes on answering.
+        if (!PtyCommand("COM6", "unplug")) return;
+        CHECK(WaitFor([] { return Status() != "Driving the display on COM6 at 19200 baud"; }, 3000));
+        unpluggedStatus = Status();
+        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 2500);  // a retry or two fails meanwhile
+        CHECK_EQ(Status(), unpluggedStatus);
+        if (!PtyCommand("COM6", "plug")) return;
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM6 at 19200 baud"; }, 2000 + kWaitMs + 1000));
+        Pause(1500);
+    });
+    SetPluginDword("Columns", nullptr);
+    StoreSerial(nullptr, 0, 0);
+    CHECK_EQ(unpluggedStatus, std::string("The module on COM6 went away, trying again"));
+    Note("the player's longest answer while the module was away: " + std::to_string(longestAnswerUs / 1000) + " ms");
+    CHECK(longestAnswerUs < 100'000);
+    CHECK_EQ(Status(), std::string("Stopped"));
+    ExpectCleanCycles(r, 1);
+
+    // COM5: started, the title scrolling, then stopped by the change of port.
+    const auto on5 = Sessions(PtyLog("COM5"), from5);
+    REQUIRE(on5.size() == 1);
+    CHECK(StartsTheModule(on5[0]));
+    SerialReplay five(20);
+    Replay(five, on5[0]);
+    Note("scroll steps on COM5: " + std::to_string(TitleSteps(five.line1)));
+    CHECK(TitleSteps(five.line1) >= 3);
+    REQUIRE(!five.line2.empty());
+    CHECK_EQ(five.line2[five.line2.size() / 2].second.substr(0, 7), std::string("Playing"));
+    CHECK(!five.model.BacklightOn());
+    CHECK_EQ(ScreenLine(five.model, 0), std::string(20, ' '));
+
+    // COM6: started, unplugged, plugged again and started again from the beginning after the
+    // start-up wait, within the 2 s of a retry; stopped at quit.
+    const auto on6 = Sessions(PtyLog("COM6"), from6);
+    REQUIRE(on6.size() == 2);
+    CHECK(StartsTheModule(on6[0]));
+    CHECK(StartsTheModule(on6[1]));
+    const long long back = FirstBytesAt(on6[1]) - on6[1].front().ms;
+    Note("from plugged in again to the module's start: " + std::to_string(back) + " ms");
+    CHECK(back >= static_cast<long long>(kWaitMs));
+    CHECK(back <= 2000 + kWaitMs + 300);
+    SerialReplay six(20);
+    Replay(six, on6[1]);
+    CHECK(TitleSteps(six.line1) >= 3);
+    CHECK(!six.model.BacklightOn());
+    CHECK_EQ(ScreenLine(six.model, 1), std::string(20, ' '));
+}
+
+E2E_TEST(PluginSerialModuleQuitsWithinASecondWhenThePortIsNotRead) {
+    REQUIRE(!PtyFolder().empty());
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM5", 9600, 0);
+    ClearStatus();
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_held", false);
+    std::string heldStatus;
+    long long longestAnswerUs = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 9600 baud"; }, 5000));
+        if (!PtyCommand("COM5", "hold")) return;
+        // Every write now waits for a module that does not read; each fails in time.
+        // (a frame comes every 250 ms; its write fails within the port's timeout)
+        CHECK(WaitFor([] { return Status() == "The module on COM5 went away, trying again"; }, 1500));
+        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 1000);
+        heldStatus = Status();
+        // A module that reads again (plugged in anew) is driven again; held once more, quit
+        // comes while the write of the next frame (one every 250 ms) waits for it.
+        if (!PtyCommand("COM5", "plug")) return;
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 9600 baud"; }, 3000));
+        if (!PtyCommand("COM5", "hold")) return;
+        Pause(250);
+    });
+    StoreSerial(nullptr, 0, 0);
+    CHECK_EQ(heldStatus, std::string("The module on COM5 went away, trying again"));
+    CHECK(longestAnswerUs < 100'000);
+    Note("quit with the port not read: " + std::to_string(r.One("quit_us") / 1000) + " ms");
+    CHECK(r.One("quit_us") < 900'000);  // the output thread ended by itself, none was cut off
+    ExpectCleanCycles(r, 1);
+    CHECK_EQ(Status(), std::string("Stopped"));
+    REQUIRE(PtyCommand("COM5", "plug"));  // a fresh pty for whatever runs next
+}
+
+E2E_TEST(PluginSerialModuleOnAPortThatDoesNotExistSaysWhy) {
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM42", 19200, 0);
+    const DWORD oddBaud = 14400;
+    SetPluginDword("BaudRate", &oddBaud);
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_none", false);
+    std::string status, later;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        WaitFor([] { return Status() != "(none)"; }, 3000);
+        status = Status();
+        Pause(2500);  // tried again meanwhile
+        later = Status();
+    });
+    StoreSerial(nullptr, 0, 0);
+    Note("status: " + status);
+    const std::string head = "The port COM42 cannot be opened: ";
+    const std::string tail = " (stored values out of range or of another type, read as their defaults: BaudRate)";
+    CHECK_EQ(status.substr(0, head.size()), head);
+    CHECK(status.size() > head.size() + tail.size());
+    CHECK(status.size() >= tail.size() && status.substr(status.size() - tail.size()) == tail);
+    CHECK_EQ(later, status);
+    ExpectCleanCycles(r, 1);
+    CHECK_EQ(Status(), std::string("Stopped"));
 }

@@ -11,6 +11,7 @@
 #include "display/render.h"
 #include "module/hd44780.h"
 #include "tests/model/hd44780_model.h"
+#include "tests/unit/module_frames.h"
 
 namespace {
 
@@ -21,31 +22,12 @@ using chip::ModelPort;
 using chip::Prior;
 using display::Frame;
 using module::Driver;
-
-// A frame of text (module codes), one string a row, and the custom patterns it names.
-Frame RowsFrame(int width, std::vector<std::string> rows,
-                std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
-    Frame f;
-    f.width = width;
-    f.rows.clear();
-    for (std::string& row : rows) {
-        row.resize(static_cast<std::size_t>(width), ' ');
-        f.rows.emplace_back(row.begin(), row.end());
-    }
-    for (const auto& [n, g] : custom) f.custom[n] = g;
-    return f;
-}
-
-Frame TextFrame(int width, std::string top, std::string bottom,
-                std::initializer_list<std::pair<int, display::Glyph>> custom = {}) {
-    return RowsFrame(width, {std::move(top), std::move(bottom)}, custom);
-}
-
-display::Glyph Stripes(int n) {
-    display::Glyph g;
-    for (int r = 0; r < display::kGlyphRows; ++r) g.rows[r] = static_cast<uint8_t>((n * 5 + r * 3 + 1) & 0x1F);
-    return g;
-}
+using testing_support::Faults;
+using testing_support::Rendered;
+using testing_support::RowsFrame;
+using testing_support::Seed;
+using testing_support::Stripes;
+using testing_support::TextFrame;
 
 // What the model shows is the frame: every cell's code (as the driver sends it) and the
 // pattern of every custom code in use.
@@ -64,12 +46,6 @@ display::Glyph Stripes(int n) {
             return ::testing::AssertionFailure() << "custom pattern " << n << " differs";
     if (!m.DisplayOn()) return ::testing::AssertionFailure() << "display is off";
     return ::testing::AssertionSuccess();
-}
-
-std::string Faults(const Model& m) {
-    std::string all;
-    for (const auto& f : m.Faults()) all += f + "\n";
-    return all;
 }
 
 // The latched bytes, decoded from the port writes on E's falling edge, with their times.
@@ -172,40 +148,8 @@ TEST(ModuleDriver, SlowChipNeedsTheMultiplier) {
     }
 }
 
-// The frames of the engine for a layout at a time: what the plugin sends. On four rows lines
-// 3 and 4 hold the title scrolling left and the file name scrolling right.
-Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int width, int rows = 2) {
-    display::LayoutShown l;
-    l.lines = {{{top, 1}, {bottom, 2}, {16, 1}, {18, 2}}};
-    l.bothPages = true;
-    l.delaySeconds = {10u, 10u};
-    display::TrackInfo t = display::SampleTrack(ms);
-    t.positionMs = static_cast<uint32_t>(ms % display::kSampleLengthMs);
-    return display::Render(l, 0, {ms, ms, ms / 2, ms}, t, {12, 34, 56}, "1.0.0", width, rows);
-}
-
 TEST(ModuleDriver, FramesEndUpInTheChip) {
-    Frame allCustom = TextFrame(20, std::string("\0\1\2\3\4\5\6\7", 8) + "custom", "\7\6\5\4\3\2\1\0");
-    for (int n = 0; n < display::kCustomCells; ++n) allCustom.custom[n] = Stripes(n);
-    Frame upperHalf = TextFrame(16, "\xDF\xE1\xEF\xF5\xE2\xEE\xE4", "\xFF\xA5\xFD");
-    Frame wide = TextFrame(40, std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!");
-    struct Case {
-        const char* name;
-        std::vector<Frame> frames;  // shown one after the other, 125 ms apart
-    } cases[] = {
-        {"fixed 16", {Rendered(10, 12, 1000, 16)}},
-        {"fixed 20", {Rendered(13, 14, 1000, 20)}},
-        {"scrolling title, 16", {Rendered(16, 18, 0, 16), Rendered(16, 18, 250, 16), Rendered(16, 18, 500, 16),
-                                 Rendered(16, 18, 750, 16)}},
-        {"scrolling, 20", {Rendered(19, 15, 0, 20), Rendered(19, 15, 250, 20), Rendered(19, 15, 5000, 20)}},
-        {"progress bar with its partial cells", {Rendered(11, 10, 1000, 20), Rendered(11, 10, 3000, 20),
-                                                  Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)}},
-        {"all 8 custom codes", {allCustom}},
-        {"upper half of the ROM", {upperHalf}},
-        {"40 columns", {wide}},
-        {"width changes", {Rendered(16, 17, 0, 16), Rendered(16, 17, 0, 20), Rendered(16, 17, 0, 8)}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::ModuleFrameCases()) {
         SCOPED_TRACE(c.name);
         Model m;
         ModelPort port(m);
@@ -460,13 +404,6 @@ TEST(ModuleDriver, SendsOnlyCodesTheModuleDefines) {
     d.Start();
     d.Show(f, 0);
     EXPECT_TRUE(Shows(m, f));
-}
-
-// The random driver: frames of the engine over random layouts, tracks and times, with now
-// and then a hand-made frame of many custom codes, a changed width or a long pause.
-uint64_t Seed() {
-    if (const char* s = std::getenv("QUIL_MODULE_SEED")) return std::strtoull(s, nullptr, 10);
-    return std::random_device{}();
 }
 
 TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {

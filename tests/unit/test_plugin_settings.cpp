@@ -1,6 +1,7 @@
 // The plugin's settings as read from what the store holds, and its status texts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "layout/convert.h"
@@ -162,6 +163,77 @@ TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
     }
 }
 
+StoredValue Sz(const std::string& text) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return StoredValue{true, layout::kTypeString, bytes};
+}
+
+// The module's settings from the plugin's values by name, over the default layout.
+ModuleSettings ModuleFrom(const std::map<std::string, StoredValue>& values) {
+    return SettingsFrom(0, layout::RecordHeader{0, nullptr}, [&](const char* name) {
+               const auto it = values.find(name);
+               return it == values.end() ? StoredValue{} : it->second;
+           }).module;
+}
+
+TEST(PluginSettings, TheSerialModulesValues) {
+    ModuleSettings none = ModuleFrom({});
+    EXPECT_EQ(layout::kParallelModule, none.kind);
+    EXPECT_EQ("COM1", none.serialPort);
+    EXPECT_EQ(19200, none.baudRate);
+    EXPECT_EQ(2000, none.startupWaitMs);
+    EXPECT_TRUE(none.ignored.empty());
+
+    const ModuleSettings set = ModuleFrom({{"Module", Dword(1)}, {"SerialPort", Sz("COM12")},
+                                           {"BaudRate", Dword(115200)}, {"StartupWaitMs", Dword(0)}});
+    EXPECT_EQ(layout::kSerialModule, set.kind);
+    EXPECT_EQ("COM12", set.serialPort);
+    EXPECT_EQ(115200, set.baudRate);
+    EXPECT_EQ(0, set.startupWaitMs);
+    EXPECT_TRUE(set.ignored.empty());
+    EXPECT_NE(none, set) << "any change starts the module again";
+
+    // Each unusable value reads as its default and is named; a stored default is no fault.
+    struct Case {
+        const char* what;
+        const char* name;
+        StoredValue value;
+        bool ignored;
+        ModuleSettings read;
+    } cases[] = {
+        {"the module kind 2", "Module", Dword(2), true, none},
+        {"the module kind as text", "Module", Sz("1"), true, none},
+        {"the parallel module, stored", "Module", Dword(0), false, none},
+        {"9600 baud", "BaudRate", Dword(9600), false, [] { ModuleSettings m; m.baudRate = 9600; return m; }()},
+        {"14400 baud, in range but not a rate of the list", "BaudRate", Dword(14400), true, none},
+        {"230400 baud", "BaudRate", Dword(230400), true, none},
+        {"19200 baud, stored", "BaudRate", Dword(19200), false, none},
+        {"19200 as 8 bytes", "BaudRate", Raw(11, {0x00, 0x4B, 0, 0, 0, 0, 0, 0}), true, none},
+        {"a wait of 10 s", "StartupWaitMs", Dword(10000), false, [] { ModuleSettings m; m.startupWaitMs = 10000; return m; }()},
+        {"a wait of 10.001 s", "StartupWaitMs", Dword(10001), true, none},
+        {"com7 in small letters", "SerialPort", Sz("com7"), false, [] { ModuleSettings m; m.serialPort = "COM7"; return m; }()},
+        {"COM256", "SerialPort", Sz("COM256"), false, [] { ModuleSettings m; m.serialPort = "COM256"; return m; }()},
+        {"COM257", "SerialPort", Sz("COM257"), true, none},
+        {"COM0", "SerialPort", Sz("COM0"), true, none},
+        {"COM03", "SerialPort", Sz("COM03"), true, none},
+        {"LPT1", "SerialPort", Sz("LPT1"), true, none},
+        {"a device path", "SerialPort", Sz("\\\\.\\COM3"), true, none},
+        {"COM3 as a DWORD", "SerialPort", Dword(3), true, none},
+        {"the columns out of range", "Columns", Dword(99), true, none},
+        {"the delay multiplier as text", "DelayMultiplier", Sz("2"), true, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModuleSettings want = c.read;
+        if (c.ignored) want.ignored = {c.name};
+        EXPECT_EQ(want, ModuleFrom({{c.name, c.value}}));
+    }
+    const ModuleSettings two = ModuleFrom({{"BaudRate", Dword(300)}, {"SerialPort", Sz("COMX")}, {"Module", Dword(1)}});
+    EXPECT_EQ((std::vector<std::string>{"BaudRate", "SerialPort"}), two.ignored);
+    EXPECT_EQ(layout::kSerialModule, two.kind);
+}
+
 TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("Driving the display at 0x378", StatusText(PortState::Driving, 0x378));
     EXPECT_EQ("Driving the display at 0x3BC", StatusText(PortState::Driving, 0x3BC));
@@ -170,6 +242,16 @@ TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("No port access: the driver of inpout32.dll is not running", StatusText(PortState::NoDriver, 0x378));
     EXPECT_EQ("No port access: the Other port has no address", StatusText(PortState::NoAddress, 0));
     EXPECT_EQ("Stopped", StatusText(PortState::Stopped, 0x378));
+
+    EXPECT_EQ("Driving the display on COM3 at 19200 baud", SerialStatusText(SerialState::Driving, "COM3", 19200));
+    EXPECT_EQ("Driving the display on COM12 at 115200 baud", SerialStatusText(SerialState::Driving, "COM12", 115200));
+    EXPECT_EQ("The port COM3 cannot be opened: Access is denied.",
+              SerialStatusText(SerialState::CannotOpen, "COM3", 19200, "Access is denied."));
+    EXPECT_EQ("The module on COM3 went away, trying again", SerialStatusText(SerialState::WentAway, "COM3", 9600));
+    EXPECT_EQ("Driving the display on COM3 at 19200 baud", WithIgnored("Driving the display on COM3 at 19200 baud", {}));
+    EXPECT_EQ("Driving the display on COM3 at 19200 baud (stored values out of range or of another type, read as "
+              "their defaults: BaudRate, StartupWaitMs)",
+              WithIgnored("Driving the display on COM3 at 19200 baud", {"BaudRate", "StartupWaitMs"}));
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "plugin/core/serial_session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "plugin/core/status.h"
+
+namespace quil_plugin {
+
+SerialSession::SerialSession(SerialLine& line, const ModuleSettings& settings, StatusWriter status)
+    : line_(line), settings_(settings), status_(std::move(status)), driver_(line) {}
+
+std::string SerialSession::WithIgnoredValues(const std::string& text) const {
+    return WithIgnored(text, settings_.ignored);
+}
+
+void SerialSession::Lost(uint64_t nowMs) {
+    line_.Close();
+    phase_ = Phase::Closed;
+    wentAway_ = true;
+    dueMs_ = nowMs + kRetryMs;
+    Status(SerialStatusText(SerialState::WentAway, settings_.serialPort, settings_.baudRate));
+}
+
+uint32_t SerialSession::Step(uint64_t nowMs, const display::Frame* latest) {
+    const bool due = due_ || nowMs >= dueMs_;
+    due_ = false;
+    if (phase_ == Phase::Closed && due) {
+        std::string reason;
+        if (!line_.Open(settings_.serialPort, settings_.baudRate, reason)) {
+            dueMs_ = nowMs + kRetryMs;
+            // A module that went away stays "went away" while its port is missing.
+            if (!wentAway_) Status(SerialStatusText(SerialState::CannotOpen, settings_.serialPort, 0, reason));
+            return kRetryMs;
+        }
+        // Boards built on a microcontroller restart when the port opens: nothing goes out
+        // before their start-up wait is over.
+        phase_ = Phase::Waiting;
+        dueMs_ = nowMs + static_cast<uint64_t>(settings_.startupWaitMs);
+    }
+    if (phase_ == Phase::Waiting && nowMs >= dueMs_) {
+        driver_.Start();
+        if (!driver_.Started()) {
+            Lost(nowMs);
+            return kRetryMs;
+        }
+        phase_ = Phase::Driving;
+        wentAway_ = false;
+        Status(SerialStatusText(SerialState::Driving, settings_.serialPort, settings_.baudRate));
+    }
+    if (phase_ == Phase::Driving) {
+        if (latest) driver_.Show(*latest, nowMs);
+        if (!driver_.Started()) {
+            Lost(nowMs);
+            return kRetryMs;
+        }
+        return kSerialRefreshMs;
+    }
+    return static_cast<uint32_t>(std::max<uint64_t>(dueMs_, nowMs) - nowMs);
+}
+
+void SerialSession::Stop() {
+    if (phase_ == Phase::Driving) driver_.Stop();
+    if (phase_ != Phase::Closed) line_.Close();
+    phase_ = Phase::Closed;
+}
+
+}  // namespace quil_plugin

@@ -1,0 +1,69 @@
+#include "plugin/serial_port.h"
+
+namespace quil_plugin {
+namespace {
+
+// The system's text for an error code, without its line end.
+std::string Reason(DWORD error) {
+    char text[256] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+    if (n == 0) return "error " + std::to_string(error);
+    return std::string(text, n);
+}
+
+}  // namespace
+
+bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason) {
+    Close();
+    const std::string path = "\\\\.\\" + port;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        reason = Reason(GetLastError());
+        return false;
+    }
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    COMMTIMEOUTS timeouts{};
+    // Reads return at once (nothing is read); a write fails when it has not gone out in time.
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
+    bool ok = GetCommState(h, &dcb) != FALSE;
+    if (ok) {
+        dcb.BaudRate = static_cast<DWORD>(baudRate);
+        dcb.ByteSize = 8;
+        dcb.Parity = NOPARITY;
+        dcb.StopBits = ONESTOPBIT;
+        dcb.fBinary = TRUE;
+        dcb.fParity = FALSE;
+        dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = FALSE;
+        dcb.fDtrControl = DTR_CONTROL_ENABLE;  // boards that take power or reset from DTR see the port open
+        dcb.fRtsControl = RTS_CONTROL_ENABLE;
+        dcb.fDsrSensitivity = FALSE;
+        dcb.fOutX = dcb.fInX = FALSE;
+        dcb.fErrorChar = dcb.fNull = dcb.fAbortOnError = FALSE;
+        ok = SetCommState(h, &dcb) != FALSE && SetCommTimeouts(h, &timeouts) != FALSE;
+    }
+    if (!ok) {
+        reason = Reason(GetLastError());
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = h;
+    return true;
+}
+
+void SerialPort::Close() {
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+}
+
+bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
+    if (handle_ == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+}
+
+}  // namespace quil_plugin

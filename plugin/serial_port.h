@@ -1,0 +1,32 @@
+// The serial module's COM port: opened as \\.\COMn (so COM10 and above work), 8 data bits, no
+// parity, 1 stop bit, no flow control, at the chosen baud rate, with a write timeout so that
+// a module that does not read, or a cable that is pulled, fails a write instead of holding
+// the output thread. Win32 only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "plugin/core/serial_session.h"
+
+namespace quil_plugin {
+
+constexpr DWORD kSerialWriteTimeoutMs = 400;  // two such writes and a stop stay within quit's second
+
+class SerialPort : public SerialLine {
+public:
+    SerialPort() = default;
+    ~SerialPort() override { Close(); }
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    bool Open(const std::string& port, int baudRate, std::string& reason) override;
+    void Close() override;
+    bool Write(const uint8_t* bytes, std::size_t count) override;
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace quil_plugin

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""The Linux end of the serial module tests: one pseudo-terminal per port name, reached
+through a link DIR/NAME that Wine's port mapping points at, its bytes logged for the test.
+
+    pty_module.py DIR NAME...
+
+DIR/log-NAME.txt gets one line per event, times in ms since the start:
+    d MS HEX       bytes the program wrote to the port
+    plugged MS     a new pty behind the link (also at the start)
+    unplugged MS   the pty closed and the link gone: the module pulled out
+    holding MS     the pty no longer read, and full, so a write to it waits (until the
+                   next plug)
+The test asks for an event by writing its name into DIR/cmd-NAME.txt; the event line says when
+it happened. Ends when DIR/stop appears or on SIGTERM.
+"""
+import errno
+import os
+import select
+import signal
+import sys
+import time
+import tty
+
+START = time.monotonic()
+
+
+def ms():
+    return int((time.monotonic() - START) * 1000)
+
+
+class Port:
+    def __init__(self, folder, name):
+        self.link = os.path.join(folder, name)
+        # Not NAME.log: Windows takes COM5 with any extension for the device.
+        self.cmd = os.path.join(folder, "cmd-%s.txt" % name)
+        self.log = open(os.path.join(folder, "log-%s.txt" % name), "a", buffering=1)
+        self.master = self.slave = None
+        self.reading = True
+        self.plug()
+
+    def event(self, what):
+        self.log.write("%s %d\n" % (what, ms()))
+
+    def plug(self):
+        self.master, self.slave = os.openpty()
+        # Our own hold on the slave end: reading a master whose slave nobody holds gives EIO.
+        tty.setraw(self.slave)
+        os.set_blocking(self.master, False)
+        tmp = self.link + ".new"
+        if os.path.lexists(tmp):
+            os.unlink(tmp)
+        os.symlink(os.ttyname(self.slave), tmp)
+        os.replace(tmp, self.link)
+        self.reading = True
+        self.event("plugged")
+
+    def unplug(self):
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
+        for fd in (self.master, self.slave):
+            if fd is not None:
+                os.close(fd)
+        self.master = self.slave = None
+        self.event("unplugged")
+
+    def hold(self):
+        # Fill what the pty buffers towards its master, so that the next write waits.
+        self.reading = False
+        # The pty moves what it took on to its other end a moment later: fill it until it
+        # takes nothing more three times in a row.
+        os.set_blocking(self.slave, False)
+        quiet = 0
+        while quiet < 3:
+            took = False
+            try:
+                while True:
+                    os.write(self.slave, b"\0" * 256)
+                    took = True
+            except OSError as e:
+                if e.errno != errno.EAGAIN:
+                    raise
+            quiet = 0 if took else quiet + 1
+            time.sleep(0.05)
+        os.set_blocking(self.slave, True)
+        self.event("holding")
+
+    def command(self):
+        try:
+            with open(self.cmd) as f:
+                what = f.read().strip()
+            os.unlink(self.cmd)
+        except FileNotFoundError:
+            return
+        {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
+
+
+def main():
+    folder, names = sys.argv[1], sys.argv[2:]
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    ports = [Port(folder, n) for n in names]
+    stop = os.path.join(folder, "stop")
+    while not os.path.exists(stop):
+        for p in ports:
+            p.command()
+        readable = [p.master for p in ports if p.master is not None and p.reading]
+        ready, _, _ = select.select(readable, [], [], 0.02)
+        for p in ports:
+            if p.master in ready:
+                try:
+                    data = os.read(p.master, 65536)
+                except OSError as e:
+                    if e.errno in (errno.EAGAIN, errno.EIO):
+                        continue
+                    raise
+                p.log.write("d %d %s\n" % (ms(), data.hex()))
+
+
+if __name__ == "__main__":
+    main()
