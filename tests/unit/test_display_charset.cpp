@@ -7,6 +7,7 @@
 
 #include "display/charset.h"
 #include "display/track.h"
+#include "player/text.h"
 
 namespace {
 
@@ -55,38 +56,47 @@ TEST(DisplayCharset, TableCoversPrintableAsciiWithDistinctPatterns) {
         if (!HasGlyph(static_cast<uint8_t>(code))) continue;
         const Glyph& g = GlyphFor(static_cast<uint8_t>(code));
         for (uint8_t row : g.rows) EXPECT_EQ(0, row & ~0x1F) << "dot outside the cell in code " << code;
-        EXPECT_TRUE(seen.insert(g.rows).second) << "code " << code << " repeats another pattern";
+        // The ROM draws its long-vowel mark (0xB0) as it draws the hyphen.
+        if (code == 0xB0) EXPECT_EQ(GlyphFor('-'), g);
+        else EXPECT_TRUE(seen.insert(g.rows).second) << "code " << code << " repeats another pattern";
     }
-    for (int code : {0, 7, 0x1F, 0x80, 0xA0, 0xA6, 0xE0, 0xFE}) EXPECT_FALSE(HasGlyph(static_cast<uint8_t>(code))) << code;
+    for (int code : {0, 7, 0x1F, 0x80, 0xA0, 0xE7, 0xF8, 0xFE}) EXPECT_FALSE(HasGlyph(static_cast<uint8_t>(code))) << code;
 }
 
 TEST(DisplayCharset, AnsiToModuleCodes) {
+    // What 8-bit ANSI text showed, now that every text is Unicode (UTF-8 here).
     struct Case {
-        std::string ansi;
+        std::string text;
         std::string codes;
     } cases[] = {
         {"Hello, World! 123", "Hello, World! 123"},
         {"C:\\Music\\a.mp3", "C:/Music/a.mp3"},
         {"~home", "-home"},
         {"`q` {x}", "`q` {x}"},
-        {"\xC0\xC9\xEE\xD6\xDC\xD1\xE7", "AEiOUNc"},  // accented letters to their base
+        {"\u00C0\u00C9\u00EE\u00D6\u00DC\u00D1\u00E7", "AEiOUNc"},  // accented letters to their base
         // what the module has: degree, umlauts, sharp s, n tilde, micro, cent, pound, yen, middle dot, division
-        {"25\xB0 M\xE4rz \xF6l \xFC\xDF \xF1 \xB5s", "25\xDF M\xE1rz \xEFl \xF5\xE2 \xEE \xE4s"},
-        {"\xA2\xA3\xA5\xB7\xF7", "\xEC\xED\x5C\xA5\xFD"},
-        {"\x93quoted\x94 \x96 dash", "\"quoted\" - dash"},
-        {std::string("\x01\t\x7F\x80\xA4\xFF", 6), "???\?\?y"},
+        {"25\u00B0 M\u00E4rz \u00F6l \u00FC\u00DF \u00F1 \u00B5s", "25\xDF M\xE1rz \xEFl \xF5\xE2 \xEE \xE4s"},
+        {"\u00A2\u00A3\u00A5\u00B7\u00F7", "\xEC\xED\x5C\xA5\xFD"},
+        {"\u201Cquoted\u201D \u2013 dash", "\"quoted\" - dash"},
+        {std::string("\x01\t\x7F\u20AC\u00A4\u00FF"), "???\?\?y"},
         {std::string("a\0b", 3), "a?b"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.codes, ModuleText(c.ansi)) << c.ansi;
-    // Every ANSI character lands on a code that has a pattern and a stand-in; a character the
-    // module has stands for itself in the window text.
-    for (int c = 0; c < 256; ++c) {
-        const uint8_t code = ModuleCode(static_cast<char>(c));
-        EXPECT_TRUE(HasGlyph(code)) << c;
-        ASSERT_TRUE(StandIn(code).has_value()) << c;
+    for (const auto& c : cases) EXPECT_EQ(c.codes, ModuleText(c.text)) << c.text;
+    // Every character of Latin-1 lands on codes that have a pattern and a stand-in; a
+    // character the module has stands for itself in the window text.
+    for (char32_t c = 0; c < 256; ++c) {
+        std::string utf8;
+        player::AppendUtf8(c, utf8);
+        const std::string codes = ModuleText(utf8);
+        ASSERT_FALSE(codes.empty()) << int(c);
+        for (char code : codes) {
+            EXPECT_TRUE(HasGlyph(static_cast<uint8_t>(code))) << int(c);
+            ASSERT_TRUE(StandIn(static_cast<uint8_t>(code)).has_value()) << int(c);
+        }
+        const uint8_t code = static_cast<uint8_t>(codes[0]);
         const bool itself = (c >= 0x20 && c < 0x7F && c != '\\' && c != '~') || code >= 0x80 || code == 0x5C;
-        if (itself) {
-            EXPECT_EQ(static_cast<char>(c), *StandIn(code)) << c;
+        if (itself && codes.size() == 1) {
+            EXPECT_EQ(static_cast<char>(c), *StandIn(code)) << int(c);
         }
     }
 }
@@ -104,17 +114,18 @@ TEST(DisplayCharset, StandInsNameTheirCodesAndOnlyThreeAreShared) {
         EXPECT_EQ(1, std::count(back.begin(), back.end(), code)) << *s;
         if (back.size() > 1) shared.insert(*s);
     }
-    // ASCII but the backslash's and tilde's codes, the four partial cells, the full cell, and
-    // twelve characters of the upper half.
-    EXPECT_EQ(95 - 2 + 4 + 1 + 12, codes);
-    EXPECT_EQ((std::set<char>{'`', '{', '}'}), shared) << "a progress cell and a character share these";
+    // ASCII but the backslash's and tilde's codes, the four partial cells, the full cell,
+    // twelve characters of the upper half, and the 72 glyphs there that ANSI lacks (the
+    // katakana and their signs, Greek letters, three kanji), which all read as '?'.
+    EXPECT_EQ(95 - 2 + 4 + 1 + 12 + 72, codes);
+    EXPECT_EQ((std::set<char>{'`', '{', '}', '?'}), shared) << "a progress cell and a character share these";
     struct Case {
         uint8_t code;
         char standIn;
     } cases[] = {{0, '`'}, {1, '{'}, {2, '}'}, {3, '~'}, {kFullCell, '\\'}, {'#', '#'}, {' ', ' '},
                  {'`', '`'}, {'{', '{'}, {'}', '}'}, {0xDF, '\xB0'}, {0x5C, '\xA5'}};
     for (const auto& c : cases) EXPECT_EQ(c.standIn, StandIn(c.code)) << int(c.code);
-    for (int code : {4, 7, 0x7E, 0x7F, 0x80, 0xE0}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
+    for (int code : {4, 7, 0x7E, 0x7F, 0x80, 0xE7}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
     EXPECT_EQ((std::vector<uint8_t>{0, '`'}), CodesOfStandIn('`'));
     EXPECT_EQ((std::vector<uint8_t>{3}), CodesOfStandIn('~'));
     EXPECT_EQ((std::vector<uint8_t>{kFullCell}), CodesOfStandIn('\\'));
