@@ -369,10 +369,11 @@ constexpr Longer kPunctuation[] = {
 };
 
 // Characters that show as nothing: combining marks (a letter keeps its base), zero-width
-// spaces and joiners, variation selectors, the byte-order mark.
+// spaces and joiners, variation selectors, the byte-order mark, the emoji's skin tones (the
+// emoji before them is one placeholder).
 bool Invisible(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
-           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
 void AppendLatin(const char* latin, bool capital, std::string& out) {

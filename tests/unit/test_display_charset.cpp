@@ -139,3 +139,82 @@ TEST(DisplayCharset, PartialCellsLightColumnsFromTheLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace display;
+
+// Module codes written out: letters as themselves, the upper half as \x escapes.
+struct Title {
+    const char* what;
+    const char* text;  // UTF-8
+    std::string codes;
+};
+
+TEST(DisplayCharset, TitlesInEveryScriptBecomeTheCodesOfTheTable) {
+    const Title cases[] = {
+        {"Russian", "Кино — Группа крови", "Kino - Gruppa krovi"},
+        {"Russian zh sh shch ch kh ts yu ya", "Жизнь, Щука, Чайка, Шёпот, Хор, Царь, Юла, Яма",
+         "Zhizn', Shchuka, Chayka, Shyopot, Khor, Tsar', Yula, Yama"},
+        {"Russian hard sign, yery, e", "объём, сын, эхо", "ob\"yom, syn, ekho"},
+        {"Ukrainian", "Київ, Є, ґанок, Іра, мʼята", "Kiyiv, Ye, ganok, Ira, m'yata"},
+        {"Greek, the ROM's letters and the rest", "Καλημέρα κόσμε",
+         "K\xE0li\xE4\xE3\xE6\xE0 ko\xE5\xE4\xE3"},
+        {"Greek capitals", "ΓΔΘΛΞΠΣΦΨΩ", "GDThLXP\xF6" "FPs\xF4"},
+        {"Greek small letters", "γδζξςφχψω θπβ", "gdzx\xE5" "fchpso \xF2\xF7\xE2"},
+        {"Polish", "Zażółć gęślą jaźń. Łódź", "Zazolc gesla jazn. Lodz"},
+        {"Czech", "Příliš žluťoučký kůň úpěl ďábelské ódy", "Prilis zlutoucky kun upel dabelske ody"},
+        {"Turkish", "Işık, İstanbul, ağaç, şöyle, güneş", "Isik, Istanbul, agac, s\xEFyle, g\xF5nes"},
+        {"Icelandic", "Þór, Ægir, blóð, fjörður, æð", "Thor, Aegir, blod, fj\xEFrdur, aed"},
+        {"Latin letters of more than one", "Øre, Ål, œuvre, ø, é, ß", "Ore, Al, oeuvre, o, e, \xE2"},
+        {"hiragana", "さくら を", "\xBB\xB8\xD7 \xA6"},
+        {"katakana", "カラオケ", "\xB6\xD7\xB5\xB9"},
+        {"voiced", "がぎぐげご ざじずぜぞ だぢづでど ばびぶべぼ ヴ",
+         "\xB6\xDE\xB7\xDE\xB8\xDE\xB9\xDE\xBA\xDE \xBB\xDE\xBC\xDE\xBD\xDE\xBE\xDE\xBF\xDE "
+         "\xC0\xDE\xC1\xDE\xC2\xDE\xC3\xDE\xC4\xDE \xCA\xDE\xCB\xDE\xCC\xDE\xCD\xDE\xCE\xDE \xB3\xDE"},
+        {"semi-voiced", "ぱぴぷぺぽ パ", "\xCA\xDF\xCB\xDF\xCC\xDF\xCD\xDF\xCE\xDF \xCA\xDF"},
+        {"small kana", "ぁぃぅぇぉゃゅょっ ァッ", "\xA7\xA8\xA9\xAA\xAB\xAC\xAD\xAE\xAF \xA7\xAF"},
+        {"the long-vowel mark", "コーヒー", "\xBA\xB0\xCB\xB0"},
+        {"a katakana word", "ドラゴンボール", "\xC4\xDE\xD7\xBA\xDE\xDD\xCE\xDE\xB0\xD9"},
+        {"Japanese brackets, comma, full stop, middle dot", "「ア」、イ。ウ・エ", "\xA2\xB1\xA3\xA4\xB2\xA1\xB3\xA5\xB4"},
+        {"half-width and combining marks", "ｶﾞｯ か\xE3\x82\x99 は\xE3\x82\x9A", "\xB6\xDE\xAF \xB6\xDE \xCA\xDF"},
+        {"full-width ASCII", "ＡＢＣ１２３！", "ABC123!"},
+        {"Korean", "서울, 대한민국 김치", "seoul, daehanminguk gimchi"},
+        {"Korean finals", "안녕하세요 값 닭", "annyeonghaseyo gap dak"},
+        {"Chinese: the ROM's three kanji, else the placeholder", "千万円 周杰伦", "\xFA\xFB\xFC ???"},
+        {"emoji", "Hi 🎵 ❤️ 👍🏽!", "Hi ? ? ?!"},
+        {"punctuation", "‘a’ “b” „c“ – — … «d» x\u00A0y", "'a' \"b\" \"c\" - - ... \"d\" x y"},
+        {"combining marks drop, zero-width spaces too", "e\xCC\x81t\xE2\x80\x8B" "e", "ete"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.codes, ModuleText(c.text)) << c.what;
+}
+
+TEST(DisplayCharset, BrokenTextIsCutOrShownAsPlaceholdersNeverSomethingElse) {
+    using player::Utf8FromUtf16;
+    // A pair is one character; half a pair, wherever it is, is dropped.
+    EXPECT_EQ("\xF0\x9F\x8E\xB5", Utf8FromUtf16(u"\xD83C\xDFB5"));
+    EXPECT_EQ("ab", Utf8FromUtf16(u"ab\xD83C"));          // cut after its first half
+    EXPECT_EQ("ab", Utf8FromUtf16(u"a\xDC00" u"b"));       // a second half alone
+    EXPECT_EQ("x", Utf8FromUtf16(u"\xD800x"));             // a first half before no second
+    EXPECT_EQ("\xF0\x90\x80\x80", Utf8FromUtf16(u"\xD800\xD800\xDC00"));
+    EXPECT_EQ("\xEF\xBF\xBF\xE3\x82\xAB", Utf8FromUtf16(u"\xFFFF\x30AB"));
+    EXPECT_EQ("?", ModuleText(Utf8FromUtf16(u"\xD83C\xDFB5")));
+    EXPECT_EQ("a\xB6", ModuleText(Utf8FromUtf16(u"a\xDBFF\x30AB")));
+    // UTF-8 that is not well formed: one placeholder for each byte that starts nothing.
+    struct Case {
+        std::string utf8, codes;
+    } cases[] = {
+        {"a\xC3", "a?"},                    // cut inside a character
+        {"\xE3\x81" "b", "??b"},            // cut inside, then more text
+        {"\xC0\xAF", "??"},                 // an overlong slash
+        {"\xED\xA0\x80", "???"},            // a surrogate written out
+        {"\xF4\x90\x80\x80", "????"},       // past U+10FFFF
+        {"\x80\xBF", "??"},                 // continuation bytes alone
+        {"\xFF\xFE", "??"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.codes, ModuleText(c.utf8)) << c.codes;
+    EXPECT_EQ("ab", std::string(player::FirstCharacters("ab\xE3\x82\xAB", 2)));
+    EXPECT_EQ("ab\xE3\x82\xAB", std::string(player::FirstCharacters("ab\xE3\x82\xAB", 3)));
+}
+
+}  // namespace
