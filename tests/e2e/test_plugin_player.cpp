@@ -171,6 +171,7 @@ struct Settled {
     int64_t us;
     std::string line1, line2;
     bool on;
+    std::string codes1;  // line 1 as the module's codes
 };
 struct Replayed {
     std::vector<Settled> settled;
@@ -193,8 +194,11 @@ Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& mo
                     static_cast<uint8_t>(w.value), w.us * chip::kUs);
         if (wasOn && !model.DisplayOn() && LineText(model, 0, width) == blank && LineText(model, 1, width) == blank)
             ++out.offWhileBlank;
-        if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000)
-            out.settled.push_back({w.us, LineText(model, 0, width), LineText(model, 1, width), model.DisplayOn()});
+        if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000) {
+            const std::vector<uint8_t> codes = model.Line(0, width);
+            out.settled.push_back({w.us, LineText(model, 0, width), LineText(model, 1, width), model.DisplayOn(),
+                                   std::string(codes.begin(), codes.end())});
+        }
     }
     return out;
 }
@@ -400,4 +404,33 @@ E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
     CHECK(box.text.find("QuilConfig.exe was not found") != std::string::npos);
     CHECK(box.text.find("quil_plugins_config") != std::string::npos);
     CHECK(FindWindowA("Tfvarlo", nullptr) == nullptr);
+}
+
+// The test player's Unicode titles, asked in UTF-16, reach the module as the character table
+// says; a player that answers 1 to those queries has its 8-bit title shown.
+E2E_TEST(PluginShowsUnicodeTitlesAsTheCharacterTableSays) {
+    StoreTitleOverPlayStatus();
+    struct Case {
+        const char* title;
+        std::string codes;  // line 1, the first 16 cells
+    } cases[] = {
+        {"japanese", "\xCE\xDF\xAF\xCC\xDF\xA5\xBB\xB8\xD7\xB6\xDE\xB0\xD9   "},  // ポップ・さくらガール
+        {"russian", "Shchit i Zhuk   "},                                                       // Щит и Жук
+        {"old", std::string(kTitle).substr(0, 16)},
+    };
+    const std::string folder = MakePluginsFolder("quil_plugins_unicode", true);
+    for (const Case& c : cases) {
+        Note(c.title);
+        SetEnvironmentVariableA("QUIL_TEST_TITLE", c.title);
+        const Report r = RunPlayer(folder, 1, nullptr, "1500");
+        SetEnvironmentVariableA("QUIL_TEST_TITLE", nullptr);
+        ExpectCleanCycles(r, 1);
+        chip::Model model;
+        const Replayed replayed = Replay(r.writes, 16, model);
+        ExpectNoFaults(model);
+        int shown = 0;
+        for (const Settled& s : replayed.settled) shown += s.codes1 == c.codes;
+        CHECK(shown > 0);
+        if (!shown && replayed.settled.size() > 1) Note("line 1 showed '" + replayed.settled[1].line1 + "'");
+    }
 }
