@@ -365,7 +365,7 @@ constexpr Longer kPunctuation[] = {
     {0x2015, "-"},   {0x2212, "-"},   {0x2018, "'"},   {0x2019, "'"},   {0x201A, ","},
     {0x201B, "'"},   {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},
     {0x2039, "'"},   {0x203A, "'"},   {0x2032, "'"},   {0x2033, "\""},  {0x2026, "..."},
-    {0x2044, "/"},   {0x02BC, "'"},   {0x3000, " "},
+    {0x2044, "/"},   {0x02BC, "'"},   {0x3000, " "},   {0x202F, " "},
 };
 
 // Characters that show as nothing: combining marks (a letter keeps its base), zero-width
