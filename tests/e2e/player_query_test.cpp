@@ -11,11 +11,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "display/charset.h"
 #include "display/player.h"
+#include "display/render.h"
 #include "player/text.h"
 #include "player/round.h"
 #include "tests/e2e/driver/test_player.h"
@@ -138,6 +140,40 @@ void UnicodeTexts(TestPlayer& player, char16_t* pages) {
     r = player::QueryRemote();
     Check(r.answers.title && Codes(r.answers.title).size() == 2 * player::kMaxText,
           "a long UTF-16 title is read up to the bound: " + std::to_string(Codes(r.answers.title).size() / 2));
+
+    // Random UTF-16 in the player's memory, with or without its NUL before the protected page,
+    // through the preview's round to a frame: every code is one the module shows.
+    const unsigned seed = GetTickCount();
+    std::mt19937 rng(seed);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    static constexpr char16_t kFrom[][2] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x370, 0x4FF}, {0x2000, 0x206F},
+                                            {0x3000, 0x30FF}, {0xAC00, 0xD7A3}, {0xD800, 0xDFFF}, {1, 0xFFFF}};
+    display::LayoutShown layout;
+    layout.lines[0] = {16, 1};
+    layout.lines[1] = {18, 2};
+    int bad = 0, rounds = 0;
+    for (; rounds < 300 && bad == 0; ++rounds) {
+        const int at = any(0, 2047), length = any(0, 2048 - at);
+        for (int i = 0; i < length; ++i) {
+            const auto& range = kFrom[any(0, std::size(kFrom) - 1)];
+            pages[at + i] = static_cast<char16_t>(any(range[0], range[1]));
+        }
+        if (at + length < 2048 && any(0, 3)) pages[at + length] = 0;
+        scenario.wideTitleAddress = player.Address(pages + at);
+        r = player::QueryRemote();
+        const auto t = display::TrackFromAnswers(r.answers);
+        if (r.outcome != Round::Outcome::Answered || !t) {
+            ++bad;
+            break;
+        }
+        if (player::FirstCharacters(t->title, player::kMaxText).size() != t->title.size()) ++bad;
+        const auto frame = display::Render(layout, 0, {static_cast<uint64_t>(any(0, 100'000)), 0}, *t, {}, "1.0.0", any(8, 40));
+        for (const auto& row : frame.rows)
+            for (uint8_t code : row)
+                if (code < display::kCustomCells ? !frame.custom[code] : !display::HasGlyph(code)) ++bad;
+    }
+    Check(bad == 0, std::to_string(rounds) + " rounds of random UTF-16 reached frames as codes the module has (seed " +
+                        std::to_string(seed) + ")");
     scenario.wideTitleAddress = 0;
     VirtualProtect(pages + 2048, 4096, PAGE_READWRITE, &old);
 }
