@@ -1,10 +1,13 @@
-// The standard character set, entered by hand from the module's published character table
-// (ROM A00): codes 0x20-0x7F, the few codes of the upper half that text reaches, and the
-// full cell 0xFF; five columns by eight rows. The lower half leaves the bottom row (the
-// cursor row) blank; a few letters of the upper half reach into it.
+// The standard character set, entered from the module's published character table (ROM A00):
+// codes 0x20-0x7F, the codes of the upper half that text reaches (the katakana, a few Latin
+// and Greek letters, three kanji and signs), and the full cell 0xFF; five columns by eight
+// rows. The lower half leaves the bottom row (the cursor row) blank; a few letters of the
+// upper half reach into it. Then the one mapping from Unicode text to those codes.
 #include "display/charset.h"
 
 #include <iterator>
+
+#include "player/text.h"
 
 namespace display {
 namespace {
@@ -115,16 +118,88 @@ struct UpperGlyph {
     uint8_t rows[kGlyphRows];
 };
 constexpr UpperGlyph kUpperPatterns[] = {
+    {0xA1, {0x00, 0x00, 0x00, 0x00, 0x1C, 0x14, 0x1C, 0x00}},  // ideographic full stop
+    {0xA2, {0x07, 0x04, 0x04, 0x04, 0x00, 0x00, 0x00, 0x00}},  // opening corner bracket
+    {0xA3, {0x00, 0x00, 0x00, 0x04, 0x04, 0x04, 0x1C, 0x00}},  // closing corner bracket
+    {0xA4, {0x00, 0x00, 0x00, 0x00, 0x10, 0x08, 0x04, 0x00}},  // ideographic comma
     {0xA5, {0x00, 0x00, 0x00, 0x0C, 0x0C, 0x00, 0x00, 0x00}},  // middle dot
-    {0xDF, {0x1C, 0x14, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x00}},  // degree sign
+    {0xA6, {0x00, 0x1F, 0x01, 0x1F, 0x01, 0x02, 0x04, 0x00}},  // wo
+    {0xA7, {0x00, 0x00, 0x1F, 0x01, 0x06, 0x04, 0x08, 0x00}},  // small a
+    {0xA8, {0x00, 0x00, 0x02, 0x04, 0x0C, 0x14, 0x04, 0x00}},  // small i
+    {0xA9, {0x00, 0x00, 0x04, 0x1F, 0x11, 0x01, 0x06, 0x00}},  // small u
+    {0xAA, {0x00, 0x00, 0x1F, 0x04, 0x04, 0x04, 0x1F, 0x00}},  // small e
+    {0xAB, {0x00, 0x00, 0x02, 0x1F, 0x06, 0x0A, 0x12, 0x00}},  // small o
+    {0xAC, {0x00, 0x00, 0x08, 0x1F, 0x09, 0x0A, 0x08, 0x00}},  // small ya
+    {0xAD, {0x00, 0x00, 0x00, 0x0E, 0x02, 0x02, 0x1F, 0x00}},  // small yu
+    {0xAE, {0x00, 0x00, 0x1E, 0x02, 0x1E, 0x02, 0x1E, 0x00}},  // small yo
+    {0xAF, {0x00, 0x00, 0x00, 0x15, 0x15, 0x01, 0x06, 0x00}},  // small tsu
+    {0xB0, {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x00}},  // long vowel mark
+    {0xB1, {0x1F, 0x01, 0x05, 0x06, 0x04, 0x04, 0x08, 0x00}},  // a
+    {0xB2, {0x01, 0x02, 0x04, 0x0C, 0x14, 0x04, 0x04, 0x00}},  // i
+    {0xB3, {0x04, 0x1F, 0x11, 0x11, 0x01, 0x02, 0x04, 0x00}},  // u
+    {0xB4, {0x00, 0x1F, 0x04, 0x04, 0x04, 0x04, 0x1F, 0x00}},  // e
+    {0xB5, {0x02, 0x1F, 0x02, 0x06, 0x0A, 0x12, 0x02, 0x00}},  // o
+    {0xB6, {0x08, 0x1F, 0x09, 0x09, 0x09, 0x09, 0x12, 0x00}},  // ka
+    {0xB7, {0x04, 0x1F, 0x04, 0x1F, 0x04, 0x04, 0x04, 0x00}},  // ki
+    {0xB8, {0x00, 0x0F, 0x09, 0x11, 0x01, 0x02, 0x0C, 0x00}},  // ku
+    {0xB9, {0x08, 0x0F, 0x12, 0x02, 0x02, 0x02, 0x04, 0x00}},  // ke
+    {0xBA, {0x00, 0x1F, 0x01, 0x01, 0x01, 0x01, 0x1F, 0x00}},  // ko
+    {0xBB, {0x0A, 0x1F, 0x0A, 0x0A, 0x02, 0x04, 0x08, 0x00}},  // sa
+    {0xBC, {0x00, 0x18, 0x01, 0x19, 0x01, 0x02, 0x1C, 0x00}},  // shi
+    {0xBD, {0x00, 0x1F, 0x01, 0x02, 0x04, 0x0A, 0x11, 0x00}},  // su
+    {0xBE, {0x08, 0x1F, 0x09, 0x0A, 0x08, 0x08, 0x07, 0x00}},  // se
+    {0xBF, {0x00, 0x11, 0x11, 0x09, 0x01, 0x02, 0x0C, 0x00}},  // so
+    {0xC0, {0x00, 0x0F, 0x09, 0x15, 0x03, 0x02, 0x0C, 0x00}},  // ta
+    {0xC1, {0x02, 0x1C, 0x04, 0x1F, 0x04, 0x04, 0x08, 0x00}},  // chi
+    {0xC2, {0x00, 0x15, 0x15, 0x15, 0x01, 0x02, 0x04, 0x00}},  // tsu
+    {0xC3, {0x0E, 0x00, 0x1F, 0x04, 0x04, 0x04, 0x08, 0x00}},  // te
+    {0xC4, {0x08, 0x08, 0x08, 0x0C, 0x0A, 0x08, 0x08, 0x00}},  // to
+    {0xC5, {0x04, 0x04, 0x1F, 0x04, 0x04, 0x08, 0x10, 0x00}},  // na
+    {0xC6, {0x00, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x1F, 0x00}},  // ni
+    {0xC7, {0x00, 0x1F, 0x01, 0x0A, 0x04, 0x0A, 0x10, 0x00}},  // nu
+    {0xC8, {0x04, 0x1F, 0x02, 0x04, 0x0E, 0x15, 0x04, 0x00}},  // ne
+    {0xC9, {0x02, 0x02, 0x02, 0x02, 0x02, 0x04, 0x08, 0x00}},  // no
+    {0xCA, {0x00, 0x04, 0x02, 0x11, 0x11, 0x11, 0x11, 0x00}},  // ha
+    {0xCB, {0x10, 0x10, 0x1F, 0x10, 0x10, 0x10, 0x0F, 0x00}},  // hi
+    {0xCC, {0x00, 0x1F, 0x01, 0x01, 0x01, 0x02, 0x0C, 0x00}},  // fu
+    {0xCD, {0x00, 0x08, 0x14, 0x02, 0x01, 0x01, 0x00, 0x00}},  // he
+    {0xCE, {0x04, 0x1F, 0x04, 0x04, 0x15, 0x15, 0x04, 0x00}},  // ho
+    {0xCF, {0x00, 0x1F, 0x01, 0x01, 0x0A, 0x04, 0x02, 0x00}},  // ma
+    {0xD0, {0x00, 0x0E, 0x00, 0x0E, 0x00, 0x0E, 0x01, 0x00}},  // mi
+    {0xD1, {0x00, 0x04, 0x08, 0x10, 0x11, 0x1F, 0x01, 0x00}},  // mu
+    {0xD2, {0x00, 0x01, 0x01, 0x0A, 0x04, 0x0A, 0x10, 0x00}},  // me
+    {0xD3, {0x00, 0x1F, 0x08, 0x1F, 0x08, 0x08, 0x07, 0x00}},  // mo
+    {0xD4, {0x08, 0x08, 0x1F, 0x09, 0x0A, 0x08, 0x08, 0x00}},  // ya
+    {0xD5, {0x00, 0x0E, 0x02, 0x02, 0x02, 0x02, 0x1F, 0x00}},  // yu
+    {0xD6, {0x00, 0x1F, 0x01, 0x1F, 0x01, 0x01, 0x1F, 0x00}},  // yo
+    {0xD7, {0x0E, 0x00, 0x1F, 0x01, 0x01, 0x02, 0x04, 0x00}},  // ra
+    {0xD8, {0x12, 0x12, 0x12, 0x12, 0x02, 0x04, 0x08, 0x00}},  // ri
+    {0xD9, {0x00, 0x04, 0x14, 0x14, 0x15, 0x15, 0x16, 0x00}},  // ru
+    {0xDA, {0x00, 0x10, 0x10, 0x11, 0x12, 0x14, 0x18, 0x00}},  // re
+    {0xDB, {0x00, 0x1F, 0x11, 0x11, 0x11, 0x11, 0x1F, 0x00}},  // ro
+    {0xDC, {0x00, 0x1F, 0x11, 0x11, 0x01, 0x02, 0x04, 0x00}},  // wa
+    {0xDD, {0x00, 0x18, 0x00, 0x01, 0x01, 0x02, 0x1C, 0x00}},  // n
+    {0xDE, {0x04, 0x12, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}},  // voiced sound mark
+    {0xDF, {0x1C, 0x14, 0x1C, 0x00, 0x00, 0x00, 0x00, 0x00}},  // degree sign, the semi-voiced sound mark
+    {0xE0, {0x00, 0x00, 0x09, 0x15, 0x12, 0x12, 0x0D, 0x00}},  // alpha
     {0xE1, {0x0A, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F, 0x00}},  // a umlaut
     {0xE2, {0x00, 0x00, 0x0E, 0x11, 0x1E, 0x11, 0x1E, 0x10}},  // beta, the sharp s
+    {0xE3, {0x00, 0x00, 0x0E, 0x10, 0x0C, 0x11, 0x0E, 0x00}},  // epsilon
     {0xE4, {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x1D, 0x10}},  // micro
+    {0xE5, {0x00, 0x00, 0x0F, 0x14, 0x12, 0x11, 0x0E, 0x00}},  // sigma
+    {0xE6, {0x00, 0x00, 0x06, 0x09, 0x11, 0x11, 0x1E, 0x10}},  // rho
     {0xEC, {0x00, 0x04, 0x0E, 0x14, 0x15, 0x0E, 0x04, 0x00}},  // cent
     {0xED, {0x08, 0x08, 0x1C, 0x08, 0x1C, 0x08, 0x0F, 0x00}},  // pound
     {0xEE, {0x0E, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11, 0x00}},  // n tilde
     {0xEF, {0x0A, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E, 0x00}},  // o umlaut
+    {0xF2, {0x00, 0x0E, 0x11, 0x1F, 0x11, 0x11, 0x0E, 0x00}},  // theta
+    {0xF4, {0x00, 0x00, 0x0E, 0x11, 0x11, 0x0A, 0x1B, 0x00}},  // omega
     {0xF5, {0x0A, 0x00, 0x11, 0x11, 0x11, 0x11, 0x13, 0x0D}},  // u umlaut
+    {0xF6, {0x1F, 0x10, 0x08, 0x04, 0x08, 0x10, 0x1F, 0x00}},  // capital sigma
+    {0xF7, {0x00, 0x00, 0x1F, 0x0A, 0x0A, 0x0A, 0x13, 0x00}},  // pi
+    {0xFA, {0x00, 0x01, 0x1E, 0x04, 0x1F, 0x04, 0x04, 0x00}},  // thousand
+    {0xFB, {0x00, 0x00, 0x1F, 0x08, 0x0F, 0x09, 0x11, 0x00}},  // ten thousand
+    {0xFC, {0x00, 0x00, 0x1F, 0x15, 0x1F, 0x11, 0x11, 0x00}},  // yen (the kanji)
     {0xFD, {0x00, 0x04, 0x00, 0x1F, 0x00, 0x04, 0x00, 0x00}},  // division sign
 };
 
@@ -147,73 +222,247 @@ struct GlyphTable {
 };
 constexpr GlyphTable kTable;
 
-// Latin-1 / Windows-1252 letters 0xC0-0xFF to their base letter; '?' where there is none.
-constexpr char kUpperHalf[] =
-    "AAAAAAACEEEEIIII"   // C0-CF
-    "DNOOOOOxOUUUUY??"   // D0-DF
-    "aaaaaaaceeeeiiii"   // E0-EF
-    "dnooooo?ouuuuy?y";  // F0-FF
-static_assert(sizeof(kUpperHalf) == 65);
-
 // The progress bar's cells in the window text. `, { and } also stand for themselves there:
 // the window text may be ambiguous, the cells are not.
 constexpr char kPartialStandIns[4] = {'`', '{', '}', '~'};
 constexpr char kFullStandIn = '\\';
 
-// ANSI characters that the module's ROM has outside ASCII; each is its own stand-in.
+// 1. Characters the ROM has outside ASCII, one code each. Those below U+0100 are also ANSI
+// (the same in Latin-1 and Windows-1252), so each stands for itself in the window text; the
+// others stand in as '?'.
 struct RomCharacter {
-    char ansi;
+    char32_t character;
     uint8_t code;
 };
 constexpr RomCharacter kRomCharacters[] = {
-    {'\xA2', 0xEC},  // cent
-    {'\xA3', 0xED},  // pound
-    {'\xA5', 0x5C},  // yen: the module's code for the backslash
-    {'\xB0', 0xDF},  // degree sign
-    {'\xB5', 0xE4},  // micro
-    {'\xB7', 0xA5},  // middle dot
-    {'\xDF', 0xE2},  // sharp s
-    {'\xE4', 0xE1},  // a umlaut
-    {'\xF1', 0xEE},  // n tilde
-    {'\xF6', 0xEF},  // o umlaut
-    {'\xF7', 0xFD},  // division sign
-    {'\xFC', 0xF5},  // u umlaut
+    {0x00A2, 0xEC},  // cent
+    {0x00A3, 0xED},  // pound
+    {0x00A5, 0x5C},  // yen: the module's code for the backslash
+    {0x00B0, 0xDF},  // degree sign
+    {0x00B5, 0xE4},  // micro
+    {0x00B7, 0xA5},  // middle dot
+    {0x00DF, 0xE2},  // sharp s
+    {0x00E4, 0xE1},  // a umlaut
+    {0x00F1, 0xEE},  // n tilde
+    {0x00F6, 0xEF},  // o umlaut
+    {0x00F7, 0xFD},  // division sign
+    {0x00FC, 0xF5},  // u umlaut
+    {0x03A3, 0xF6},  // capital sigma
+    {0x03A9, 0xF4},  // capital omega
+    {0x03B1, 0xE0},  // alpha
+    {0x03B2, 0xE2},  // beta
+    {0x03B5, 0xE3},  // epsilon
+    {0x03B8, 0xF2},  // theta
+    {0x03BC, 0xE4},  // mu
+    {0x03C0, 0xF7},  // pi
+    {0x03C1, 0xE6},  // rho
+    {0x03C2, 0xE5},  // final sigma
+    {0x03C3, 0xE5},  // sigma
+    {0x2022, 0xA5},  // bullet
+    {0x3001, 0xA4},  // ideographic comma
+    {0x3002, 0xA1},  // ideographic full stop
+    {0x300C, 0xA2},  // corner brackets
+    {0x300D, 0xA3},
+    {0x300E, 0xA2},  // white corner brackets
+    {0x300F, 0xA3},
+    {0x309B, 0xDE},  // voiced and semi-voiced sound marks, spacing and combining
+    {0x309C, 0xDF},
+    {0x3099, 0xDE},
+    {0x309A, 0xDF},
+    {0x4E07, 0xFB},  // ten thousand
+    {0x5186, 0xFC},  // yen (the kanji)
+    {0x5343, 0xFA},  // thousand
 };
+constexpr char32_t kFirstNonAnsi = 0x100;
+
+// Katakana U+30A1-U+30FC as the ROM's half-width form and the voicing mark that follows it
+// (0 for none); hiragana is katakana 0x60 lower. Small wa, ka and ke become their full size,
+// wi and we the vowel, as the half-width set has them not.
+struct Kana {
+    uint8_t code, mark;
+};
+constexpr char32_t kFirstKatakana = 0x30A1;
+constexpr Kana kKatakana[] = {
+    {0xA7, 0}, {0xB1, 0}, {0xA8, 0}, {0xB2, 0}, {0xA9, 0}, {0xB3, 0}, {0xAA, 0}, {0xB4, 0},  // U+30A1
+    {0xAB, 0}, {0xB5, 0}, {0xB6, 0}, {0xB6, 0xDE}, {0xB7, 0}, {0xB7, 0xDE}, {0xB8, 0}, {0xB8, 0xDE},  // U+30A9
+    {0xB9, 0}, {0xB9, 0xDE}, {0xBA, 0}, {0xBA, 0xDE}, {0xBB, 0}, {0xBB, 0xDE}, {0xBC, 0}, {0xBC, 0xDE},  // U+30B1
+    {0xBD, 0}, {0xBD, 0xDE}, {0xBE, 0}, {0xBE, 0xDE}, {0xBF, 0}, {0xBF, 0xDE}, {0xC0, 0}, {0xC0, 0xDE},  // U+30B9
+    {0xC1, 0}, {0xC1, 0xDE}, {0xAF, 0}, {0xC2, 0}, {0xC2, 0xDE}, {0xC3, 0}, {0xC3, 0xDE}, {0xC4, 0},  // U+30C1
+    {0xC4, 0xDE}, {0xC5, 0}, {0xC6, 0}, {0xC7, 0}, {0xC8, 0}, {0xC9, 0}, {0xCA, 0}, {0xCA, 0xDE},  // U+30C9
+    {0xCA, 0xDF}, {0xCB, 0}, {0xCB, 0xDE}, {0xCB, 0xDF}, {0xCC, 0}, {0xCC, 0xDE}, {0xCC, 0xDF}, {0xCD, 0},  // U+30D1
+    {0xCD, 0xDE}, {0xCD, 0xDF}, {0xCE, 0}, {0xCE, 0xDE}, {0xCE, 0xDF}, {0xCF, 0}, {0xD0, 0}, {0xD1, 0},  // U+30D9
+    {0xD2, 0}, {0xD3, 0}, {0xAC, 0}, {0xD4, 0}, {0xAD, 0}, {0xD5, 0}, {0xAE, 0}, {0xD6, 0},  // U+30E1
+    {0xD7, 0}, {0xD8, 0}, {0xD9, 0}, {0xDA, 0}, {0xDB, 0}, {0xDC, 0}, {0xDC, 0}, {0xB2, 0},  // U+30E9
+    {0xB4, 0}, {0xA6, 0}, {0xDD, 0}, {0xB3, 0xDE}, {0xB6, 0}, {0xB9, 0}, {0xDC, 0xDE}, {0xB2, 0xDE},  // U+30F1
+    {0xB4, 0xDE}, {0xA6, 0xDE}, {0xA5, 0}, {0xB0, 0},  // U+30F9
+};
+constexpr char32_t kHiraganaToKatakana = 0x60;
+
+// 2. Latin transliteration, one scheme per script (CHARACTERS.md names them), lower case:
+// a capital is its lower case with the first letter raised ("Zh", "Th").
+//
+// Latin letters lose their marks. Latin-1 U+00C0-U+00FF and Latin Extended-A U+0100-U+017F,
+// one base letter each; the ligatures and letters of more than one are in kLatinLonger.
+constexpr char kLatin1Letters[] =
+    "AAAAAAACEEEEIIII"   // C0-CF
+    "DNOOOOO?OUUUUY?s"   // D0-DF
+    "aaaaaaaceeeeiiii"   // E0-EF
+    "dnooooo?ouuuuy?y";  // F0-FF
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDd" "DdEeEeEeEeEeGgGg" "GgGgHhHhIiIiIiIi" "Ii??JjKkkLlLlLlL"
+    "lLlNnNnNn?NnOoOo" "Oo??RrRrRrSsSsSs" "SsTtTtTtUuUuUuUu" "UuUuWwYyYZzZzZzs";
+static_assert(sizeof(kLatin1Letters) == 65 && sizeof(kLatinExtendedA) == 129);
+struct Longer {
+    char32_t character;
+    const char* latin;
+};
+constexpr Longer kLatinLonger[] = {
+    {0x00C6, "Ae"}, {0x00D7, "x"},  {0x00DE, "Th"}, {0x00E6, "ae"}, {0x00FE, "th"},
+    {0x0132, "IJ"}, {0x0133, "ij"}, {0x0149, "'n"}, {0x0152, "Oe"}, {0x0153, "oe"},
+    {0x0218, "S"},  {0x0219, "s"},  {0x021A, "T"},  {0x021B, "t"},  {0x1E9E, "SS"},
+};
+
+// Cyrillic U+0400-U+045F and U+0490-U+0491: the Russian and Ukrainian letters after BGN/PCGN,
+// simplified to plain letters (й and ы are y, ь ', ъ "), a letter shared by both languages
+// as Russian has it (г g, и i); the Ukrainian є ye, і i, ї yi, ґ g; the other Slavic letters
+// as their languages write them in Latin. Lower case for U+0430-U+045F; the capitals
+// U+0400-U+042F are the same letters 0x20 (U+0410-) or 0x50 (U+0400-) lower.
+constexpr const char* kCyrillic[] = {
+    "a", "b", "v", "g", "d", "e", "zh", "z", "i", "y", "k", "l", "m", "n", "o", "p",               // а-п
+    "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "shch", "\"", "y", "'", "e", "yu", "ya",     // р-я
+    "e", "yo", "dj", "g", "ye", "dz", "i", "yi", "j", "lj", "nj", "c", "k", "i", "u", "dz",        // ѐ-џ
+};
+static_assert(std::size(kCyrillic) == 0x30);
+
+// Greek U+0391-U+03C9 after ELOT 743 letter by letter (η i, υ y, χ ch, ψ ps, ω o), where the
+// ROM has no glyph; accented letters first become their base letter (kGreekBase).
+constexpr const char* kGreek[] = {
+    "a", "v", "g", "d", "e", "z", "i", "th", "i", "k", "l", "m", "n", "x", "o", "p",  // α-π
+    "r", "s", "s", "t", "y", "f", "ch", "ps", "o",                                    // ρ-ω
+};
+static_assert(std::size(kGreek) == 25);
+constexpr char32_t kGreekBase[][2] = {
+    {0x0386, 0x0391}, {0x0388, 0x0395}, {0x0389, 0x0397}, {0x038A, 0x0399}, {0x038C, 0x039F},
+    {0x038E, 0x03A5}, {0x038F, 0x03A9}, {0x0390, 0x03B9}, {0x03AA, 0x0399}, {0x03AB, 0x03A5},
+    {0x03AC, 0x03B1}, {0x03AD, 0x03B5}, {0x03AE, 0x03B7}, {0x03AF, 0x03B9}, {0x03B0, 0x03C5},
+    {0x03CA, 0x03B9}, {0x03CB, 0x03C5}, {0x03CC, 0x03BF}, {0x03CD, 0x03C5}, {0x03CE, 0x03C9},
+};
+
+// Hangul syllables U+AC00-U+D7A3 by the Revised Romanization, computed from the syllable's
+// initial, vowel and final; syllable by syllable, without the sound changes across them.
+constexpr char32_t kFirstHangul = 0xAC00, kLastHangul = 0xD7A3;
+constexpr const char* kInitials[19] = {"g", "kk", "n", "d", "tt", "r", "m", "b", "pp", "s",
+                                       "ss", "", "j", "jj", "ch", "k", "t", "p", "h"};
+constexpr const char* kVowels[21] = {"a", "ae", "ya", "yae", "eo", "e", "yeo", "ye", "o", "wa", "wae",
+                                     "oe", "yo", "u", "wo", "we", "wi", "yu", "eu", "ui", "i"};
+constexpr const char* kFinals[28] = {"", "k", "k", "k", "n", "n", "n", "t", "l", "k", "m", "l", "l", "l",
+                                     "p", "l", "m", "p", "p", "t", "t", "ng", "t", "t", "k", "t", "p", "t"};
+
+// 3. Punctuation to its ASCII look-alike.
+constexpr Longer kPunctuation[] = {
+    {0x00A0, " "},   {0x00AD, "-"},   {0x00AB, "\""},  {0x00BB, "\""},  {0x00B4, "'"},
+    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},
+    {0x2015, "-"},   {0x2212, "-"},   {0x2018, "'"},   {0x2019, "'"},   {0x201A, ","},
+    {0x201B, "'"},   {0x201C, "\""},  {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},
+    {0x2039, "'"},   {0x203A, "'"},   {0x2032, "'"},   {0x2033, "\""},  {0x2026, "..."},
+    {0x2044, "/"},   {0x02BC, "'"},   {0x3000, " "},   {0x202F, " "},
+};
+
+// Characters that show as nothing: combining marks (a letter keeps its base), zero-width
+// spaces and joiners, variation selectors, the byte-order mark, the emoji's skin tones (the
+// emoji before them is one placeholder).
+bool Invisible(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0x1F3FB && c <= 0x1F3FF);
+}
+
+void AppendLatin(const char* latin, bool capital, std::string& out) {
+    for (const char* p = latin; *p; ++p)
+        out += capital && p == latin && *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+}
+
+void AppendCodes(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        if (c < 0x20 || c == 0x7F) out += static_cast<char>(kPlaceholder);
+        else if (c == '\\') out += '/';  // the module's code for it is the yen sign
+        else if (c == '~') out += '-';   // and for this an arrow
+        else out += static_cast<char>(c);
+        return;
+    }
+    for (const auto& r : kRomCharacters)
+        if (r.character == c) {
+            out += static_cast<char>(r.code);
+            return;
+        }
+    if (c >= 0xFF61 && c <= 0xFF9F) {  // half-width katakana: the ROM's codes in their order
+        out += static_cast<char>(c - 0xFF61 + 0xA1);
+        return;
+    }
+    if (c >= 0x3041 && c <= 0x3096) c += kHiraganaToKatakana;
+    if (c >= kFirstKatakana && c < kFirstKatakana + std::size(kKatakana)) {
+        const Kana& k = kKatakana[c - kFirstKatakana];
+        out += static_cast<char>(k.code);
+        if (k.mark) out += static_cast<char>(k.mark);
+        return;
+    }
+    if (c >= 0xFF01 && c <= 0xFF5E) return AppendCodes(c - 0xFF01 + '!', out);  // full-width ASCII
+    for (const auto& l : kLatinLonger)
+        if (l.character == c) return AppendLatin(l.latin, false, out);
+    if (c >= 0xC0 && c <= 0xFF && kLatin1Letters[c - 0xC0] != '?') {
+        out += kLatin1Letters[c - 0xC0];
+        return;
+    }
+    if (c >= 0x100 && c <= 0x17F && kLatinExtendedA[c - 0x100] != '?') {
+        out += kLatinExtendedA[c - 0x100];
+        return;
+    }
+    if (c == 0x0490 || c == 0x0491) return AppendLatin("g", c == 0x0490, out);
+    if (c >= 0x0400 && c <= 0x045F) {
+        const bool capital = c < 0x0430;
+        const char32_t lower = c < 0x0410 ? c + 0x50 : capital ? c + 0x20 : c;
+        const std::size_t at = lower >= 0x0450 ? lower - 0x0450 + 0x20 : lower - 0x0430;
+        return AppendLatin(kCyrillic[at], capital, out);
+    }
+    for (const auto& b : kGreekBase)
+        if (b[0] == c) return AppendCodes(b[1], out);
+    if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x03B1 && c <= 0x03C9)) {
+        const bool capital = c <= 0x03A9;
+        return AppendLatin(kGreek[c - (capital ? 0x0391 : 0x03B1)], capital, out);
+    }
+    if (c >= kFirstHangul && c <= kLastHangul) {
+        const char32_t s = c - kFirstHangul;
+        out += kInitials[s / 588];
+        out += kVowels[s % 588 / 28];
+        out += kFinals[s % 28];
+        return;
+    }
+    for (const auto& p : kPunctuation)
+        if (p.character == c) return AppendLatin(p.latin, false, out);
+    if (c >= 0x2000 && c <= 0x200A) {  // the typographic spaces
+        out += ' ';
+        return;
+    }
+    if (Invisible(c)) return;
+    out += static_cast<char>(kPlaceholder);
+}
+
+// A glyph of the upper half that no ANSI character stands for: it shows as '?'.
+bool NonAnsiGlyph(uint8_t code) {
+    if (code < 0x80 || code == kFullCell || !kTable.present[code]) return false;
+    for (const auto& r : kRomCharacters)
+        if (r.code == code && r.character < kFirstNonAnsi) return false;
+    return true;
+}
 
 }  // namespace
 
 const Glyph& GlyphFor(uint8_t code) { return kTable.glyphs[code]; }
 bool HasGlyph(uint8_t code) { return kTable.present[code]; }
 
-uint8_t ModuleCode(char ansi) {
-    const auto c = static_cast<uint8_t>(ansi);
-    switch (c) {
-        case '\\': return '/';
-        case '~': return '-';
-        case 0x82: return ',';                           // low single quote
-        case 0x84: return '"';                           // low double quote
-        case 0x85: return '.';                           // ellipsis
-        case 0x8A: return 'S';
-        case 0x8E: return 'Z';
-        case 0x91: case 0x92: case 0xB4: return '\'';   // single quotes, acute accent
-        case 0x93: case 0x94: return '"';
-        case 0x96: case 0x97: case 0xAD: return '-';     // dashes, soft hyphen
-        case 0x9A: return 's';
-        case 0x9E: return 'z';
-        case 0x9F: return 'Y';
-        case 0xA0: return ' ';                           // no-break space
-        default: break;
-    }
-    for (const auto& r : kRomCharacters)
-        if (r.ansi == ansi) return r.code;
-    if (c >= 0x20 && c < 0x7F) return c;
-    if (c >= 0xC0) return static_cast<uint8_t>(kUpperHalf[c - 0xC0]);
-    return '?';
-}
-
-std::string ModuleText(std::string_view ansi) {
-    std::string codes(ansi.size(), ' ');
-    for (std::size_t i = 0; i < ansi.size(); ++i) codes[i] = static_cast<char>(ModuleCode(ansi[i]));
+std::string ModuleText(std::string_view utf8) {
+    std::string codes;
+    codes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) AppendCodes(player::NextCodePoint(utf8, at), codes);
     return codes;
 }
 
@@ -221,7 +470,8 @@ std::optional<char> StandIn(uint8_t code) {
     if (code < std::size(kPartialStandIns)) return kPartialStandIns[code];
     if (code == kFullCell) return kFullStandIn;
     for (const auto& r : kRomCharacters)
-        if (r.code == code) return r.ansi;
+        if (r.code == code && r.character < kFirstNonAnsi) return static_cast<char>(r.character);
+    if (NonAnsiGlyph(code)) return static_cast<char>(kPlaceholder);
     if (code < 0x20 || code >= 0x7E) return std::nullopt;
     return static_cast<char>(code);
 }
@@ -232,9 +482,12 @@ std::vector<uint8_t> CodesOfStandIn(char standIn) {
         if (standIn == kPartialStandIns[i]) codes.push_back(i);
     if (standIn == kFullStandIn) codes.push_back(kFullCell);
     for (const auto& r : kRomCharacters)
-        if (r.ansi == standIn) codes.push_back(r.code);
+        if (r.character < kFirstNonAnsi && static_cast<char>(r.character) == standIn) codes.push_back(r.code);
     const auto c = static_cast<uint8_t>(standIn);
     if (c >= 0x20 && c < 0x7E && standIn != kFullStandIn && standIn != '~') codes.push_back(c);
+    if (c == kPlaceholder)
+        for (int code = 0x80; code < 0x100; ++code)
+            if (NonAnsiGlyph(static_cast<uint8_t>(code))) codes.push_back(static_cast<uint8_t>(code));
     return codes;
 }
 

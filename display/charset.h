@@ -1,5 +1,5 @@
 // The display module's character set and how text reaches it: the 5 x 8 pattern of every
-// code our frames can hold, the mapping from 8-bit ANSI text to module codes, and the ASCII
+// code our frames can hold, the one mapping from Unicode text to module codes, and the ANSI
 // stand-in of each code that the display control's window text uses.
 // Plain C++: no Windows header; the preview window and the host tests share it.
 #pragma once
@@ -32,16 +32,20 @@ bool HasGlyph(uint8_t code);
 // The full cell of the standard set (all 40 dots lit): the progress bar's full cell.
 constexpr uint8_t kFullCell = 0xFF;
 
-// Module code for one ANSI character, after the table in CHARACTERS.md: what the set shows
-// as ASCII stays, the few others it has (degree sign, umlauts, ...) get the module's code;
-// what it lacks or shows differently becomes a look-alike or '?'.
-uint8_t ModuleCode(char ansi);
-std::string ModuleText(std::string_view ansi);  // code for code, same length
+// Module codes for text in UTF-8 (player/text.h), after the table in CHARACTERS.md, in its
+// order of preference: the ROM's own glyph (ASCII, the few Latin and Greek letters it has,
+// katakana with their voicing marks), one Latin transliteration per script, an ASCII
+// look-alike for punctuation, else kPlaceholder. A character may become several codes
+// (ж is "zh", が is カ and the voicing mark) or none (a combining mark, a zero-width space).
+std::string ModuleText(std::string_view utf8);
+constexpr uint8_t kPlaceholder = '?';
 
 // The ANSI stand-in of a code that a frame can hold: the character itself, and for the
-// progress bar's cells (custom codes 0-3 and the full cell) ` { } ~ and \; nullopt for a code
-// that no frame contains. `, { and } thus stand for two codes each; CodesOfStandIn gives
-// every code a character stands for (none, one, or a progress cell and then the character).
+// progress bar's cells (custom codes 0-3 and the full cell) ` { } ~ and \; '?' for a glyph
+// of the upper half that ANSI lacks (katakana, most Greek letters); nullopt for a code that
+// no frame contains. `, { and } thus stand for two codes each, '?' for itself and those
+// glyphs; CodesOfStandIn gives every code a character stands for (none, one, or a progress
+// cell and then the character, or '?' and then the glyphs).
 std::optional<char> StandIn(uint8_t code);
 std::vector<uint8_t> CodesOfStandIn(char standIn);
 std::string StandInText(std::string_view codes);  // '?' for a code without a stand-in

@@ -1,6 +1,8 @@
 // The player's answers to a track, and the choice between the player's and the sample track.
 #include "display/player.h"
 
+#include "player/text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -15,9 +17,8 @@ uint8_t EqValue(const std::optional<int32_t>& v, uint8_t missing) {
 
 std::string PlayerText(const std::optional<std::string>& s) {
     if (!s) return {};
-    std::string text = s->substr(0, s->find('\0'));
-    if (text.size() > player::kMaxText) text.resize(player::kMaxText);
-    return text;
+    const std::string_view text(s->data(), std::min(s->size(), s->find('\0')));
+    return std::string(player::FirstCharacters(text, player::kMaxText));
 }
 
 // "http://...", "mms://...": a scheme of letters, then "://".

@@ -14,8 +14,8 @@ namespace display {
 enum PlayState : int { kStopped = 0, kPlaying = 1, kPaused = 3 };
 
 struct TrackInfo {
-    std::string title;     // ANSI
-    std::string fileName;  // ANSI, as the player gives it (a full path)
+    std::string title;     // UTF-8 (player/text.h)
+    std::string fileName;  // UTF-8, as the player gives it (a full path)
     std::string url;       // stream address; empty for a local file
     int playState = kStopped;
     uint32_t positionMs = 0;

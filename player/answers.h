@@ -17,7 +17,7 @@ constexpr const char* kWindowClass = "Winamp v1.x";
 
 // The raw answers of one round of queries (the player's WM_USER queries, by number), each
 // nullopt when that query was not answered. The strings were read from the player's memory,
-// bounded; nullopt when the address could not be read.
+// bounded, and are kept in UTF-8 (player/text.h); nullopt when the address could not be read.
 struct Answers {
     std::optional<int32_t> version;           // 0
     std::optional<int32_t> playState;         // 104: 1 playing, 3 paused, 0 stopped
@@ -31,14 +31,15 @@ struct Answers {
     std::array<std::optional<int32_t>, 10> eqBands{};  // 127, wParam 0-9: 0-63
     std::optional<int32_t> eqPreamp;          // 127, wParam 10: 0-63
     std::optional<int32_t> eqOn;              // 127, wParam 11: non-zero when on
-    std::optional<std::string> fileName;      // 211 with the playlist position
-    std::optional<std::string> title;         // 212 with the playlist position
+    std::optional<std::string> fileName;      // 214 with the playlist position, else 211
+    std::optional<std::string> title;         // 213 with the playlist position, else 212
 
     bool operator==(const Answers&) const = default;
 };
 
-// The longest title or file name taken from the player: the query reads no more of its
-// memory, and a longer answer is cut to it.
+// The longest title or file name taken from the player, in characters (UTF-16 units as the
+// player keeps them, bytes of an 8-bit answer): the query reads no more of its memory, and a
+// longer answer is cut to it.
 constexpr std::size_t kMaxText = 511;
 
 // What a round asks: everything the display shows, or only what moves while a track plays

@@ -1,6 +1,9 @@
 #include "player/round.h"
 
+#include <algorithm>
+
 #include "player/messages.h"
+#include "player/text.h"
 #include "win32/handle.h"
 
 namespace player {
@@ -21,13 +24,13 @@ public:
         if (answered_ && !answered_()) failed_ = true;
         return static_cast<int32_t>(result);
     }
-    std::optional<std::string> ReadString(uintptr_t address) override {
+    HANDLE Process() override {
         if (!process_) {
             DWORD pid = 0;
             GetWindowThreadProcessId(player_, &pid);
             process_.reset(pid ? OpenProcess(PROCESS_VM_READ, FALSE, pid) : nullptr);
         }
-        return ReadPlayerString(process_.get(), address);
+        return process_.get();
     }
     bool Failed() const override { return failed_; }
 
@@ -45,14 +48,42 @@ public:
     std::optional<int32_t> Ask(LPARAM query, WPARAM data) override {
         return static_cast<int32_t>(SendMessageA(player_, WM_USER, data, query));
     }
-    std::optional<std::string> ReadString(uintptr_t address) override {
-        return ReadPlayerString(GetCurrentProcess(), address);
-    }
+    HANDLE Process() override { return GetCurrentProcess(); }
     bool Failed() const override { return false; }
 
 private:
     HWND player_;
 };
+
+// 8-bit text in the system's ANSI code page, as UTF-8.
+std::string Utf8FromAnsi(const std::string& bytes) {
+    if (bytes.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::u16string units(static_cast<std::size_t>(std::max(n, 0)), u'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                            reinterpret_cast<wchar_t*>(units.data()), n);
+    return Utf8FromUtf16(units);
+}
+
+// An answer that is no address: none, 0, or 1 from a player that does not know the query.
+bool IsAddress(const std::optional<int32_t>& answer) { return answer && *answer != 0 && *answer != 1; }
+
+// One of the player's texts for a playlist entry: the UTF-16 query first, the 8-bit one when
+// that gives no readable, non-empty text.
+std::optional<std::string> AskText(Channel& channel, LPARAM wide, LPARAM narrow, WPARAM entry) {
+    if (const auto address = channel.Ask(wide, entry); IsAddress(address)) {
+        if (const auto units = ReadPlayerText<char16_t>(channel.Process(), static_cast<uint32_t>(*address))) {
+            std::string text = Utf8FromUtf16(*units);
+            if (!text.empty()) return text;
+        }
+    }
+    const auto address = channel.Ask(narrow, entry);
+    if (!address || channel.Failed()) return std::nullopt;
+    const auto bytes = ReadPlayerText<char>(channel.Process(), static_cast<uint32_t>(*address));
+    if (!bytes) return std::nullopt;
+    return Utf8FromAnsi(*bytes);
+}
 
 }  // namespace
 
@@ -77,10 +108,8 @@ Answers AskRound(Channel& channel, Queries which) {
     a.eqOn = ask(kGetEqData, 11);
     if (!channel.Failed() && a.playlistPosition && *a.playlistPosition >= 0) {
         const WPARAM entry = static_cast<WPARAM>(*a.playlistPosition);
-        const auto fileAddress = ask(kGetListFile, entry);
-        const auto titleAddress = ask(kGetListTitle, entry);
-        if (fileAddress) a.fileName = channel.ReadString(static_cast<uint32_t>(*fileAddress));
-        if (titleAddress) a.title = channel.ReadString(static_cast<uint32_t>(*titleAddress));
+        a.fileName = AskText(channel, kGetListFileW, kGetListFile, entry);
+        if (!channel.Failed()) a.title = AskText(channel, kGetListTitleW, kGetListTitle, entry);
     }
     return a;
 }

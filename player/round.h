@@ -21,13 +21,16 @@ public:
     // The answer to one query; nullopt once a query of the round has failed (the channel then
     // sends no further query).
     virtual std::optional<int32_t> Ask(LPARAM query, WPARAM data) = 0;
-    // The string at an address the player handed over, bounded; nullopt when unreadable.
-    virtual std::optional<std::string> ReadString(uintptr_t address) = 0;
+    // The process whose memory the addresses the player hands over point into; null when it
+    // cannot be read.
+    virtual HANDLE Process() = 0;
     virtual bool Failed() const = 0;
 };
 
 // Asks everything the display shows, or only what moves. Strings are read only when every
-// query before them was answered.
+// query before them was answered: each in UTF-16 first, then in the system's 8-bit code page
+// when the player gives no address (0, or 1 from a player that lacks the query) or no
+// readable, non-empty text there; both are kept in UTF-8.
 Answers AskRound(Channel& channel, Queries which);
 
 // The preview's round: finds the player's top-level window (kWindowClass) and asks it with

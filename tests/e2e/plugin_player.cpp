@@ -10,6 +10,8 @@
 // The first cycle runs for FIRST_MS, or until the event "QUIL_PluginPlayer_<pid>" is set (at
 // most 120 s); later cycles load, run for half a second and unload again. With
 // QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does.
+// QUIL_TEST_TITLE picks the title it answers: "japanese" or "russian" in UTF-16, "old" for a
+// player that answers 1 to the UTF-16 queries; else it answers as a player before version 5.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -83,7 +85,8 @@ Memory MemoryNow() {
     return {static_cast<long long>(m.PagefileUsage), static_cast<long long>(m.WorkingSetSize)};
 }
 
-// The end of each round of the plugin's queries: the title is the last thing it asks.
+// The end of each round of the plugin's queries: the title is the last thing it asks, in
+// UTF-16 (213) and, where that gives nothing, in 8 bits (212).
 std::vector<int64_t> roundEnds;
 
 // For each burst of writes after the first (the module's initialisation), from the end of the
@@ -132,9 +135,15 @@ int main(int argc, char** argv) {
 
     e2e::TestPlayer player;
     if (!player.Window()) return 3;
+    if (const char* title = std::getenv("QUIL_TEST_TITLE")) {
+        auto& answers = player.Answers();
+        if (std::strcmp(title, "japanese") == 0) answers.wideTitleAddress = player.Address(player.JapaneseTitle());
+        if (std::strcmp(title, "russian") == 0) answers.wideTitleAddress = player.Address(player.RussianTitle());
+        if (std::strcmp(title, "old") == 0) answers.wideTitleAddress = answers.wideFileAddress = 1;
+    }
     roundEnds.reserve(1 << 16);
     player.onAnswer = [](LPARAM query, void*) {
-        if (query == 212 && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
+        if ((query == 212 || query == 213) && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
     };
     const int threadsBefore = Threads();
     std::fprintf(report, "threads_before %d\n", threadsBefore);

@@ -168,6 +168,7 @@ struct Settled {
     std::string line1, line2;
     std::vector<std::string> rows;  // all of them, line1 and line2 first
     bool on;
+    std::string codes1;  // line 1 as the module's codes
 };
 struct Replayed {
     std::vector<Settled> settled;
@@ -195,7 +196,9 @@ Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& mo
         if (wasOn && !model.DisplayOn() && RowTexts(model, width, rows) == blank) ++out.offWhileBlank;
         if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000) {
             std::vector<std::string> texts = RowTexts(model, width, rows);
-            out.settled.push_back({w.us, texts[0], texts[1], texts, model.DisplayOn()});
+            const std::vector<uint8_t> codes = model.Line(0, width);
+            out.settled.push_back(
+                {w.us, texts[0], texts[1], texts, model.DisplayOn(), std::string(codes.begin(), codes.end())});
         }
     }
     return out;
@@ -734,4 +737,33 @@ E2E_TEST(PluginSerialModuleOnAPortThatDoesNotExistSaysWhy) {
     CHECK_EQ(later, status);
     ExpectCleanCycles(r, 1);
     CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+// The test player's Unicode titles, asked in UTF-16, reach the module as the character table
+// says; a player that answers 1 to those queries has its 8-bit title shown.
+E2E_TEST(PluginShowsUnicodeTitlesAsTheCharacterTableSays) {
+    StoreTitleOverPlayStatus();
+    struct Case {
+        const char* title;
+        std::string codes;  // line 1, the first 16 cells
+    } cases[] = {
+        {"japanese", "\xCE\xDF\xAF\xCC\xDF\xA5\xBB\xB8\xD7\xB6\xDE\xB0\xD9   "},  // ポップ・さくらガール
+        {"russian", "Shchit i Zhuk   "},                                                       // Щит и Жук
+        {"old", std::string(kTitle).substr(0, 16)},
+    };
+    const std::string folder = MakePluginsFolder("quil_plugins_unicode", true);
+    for (const Case& c : cases) {
+        Note(c.title);
+        SetEnvironmentVariableA("QUIL_TEST_TITLE", c.title);
+        const Report r = RunPlayer(folder, 1, nullptr, "1500");
+        SetEnvironmentVariableA("QUIL_TEST_TITLE", nullptr);
+        ExpectCleanCycles(r, 1);
+        chip::Model model;
+        const Replayed replayed = Replay(r.writes, 16, model);
+        ExpectNoFaults(model);
+        int shown = 0;
+        for (const Settled& s : replayed.settled) shown += s.codes1 == c.codes;
+        CHECK(shown > 0);
+        if (!shown && replayed.settled.size() > 1) Note("line 1 showed '" + replayed.settled[1].line1 + "'");
+    }
 }

@@ -352,3 +352,49 @@ E2E_TEST(PreviewBesideASlowPlayerNeverHoldsTheWindow) {
     CHECK(exited <= 1000);
     CHECK(player.Quit());
 }
+
+// The player's Unicode titles, asked in UTF-16: the picture shows the module's codes (the
+// window text has '?' for a katakana cell, ANSI having none, and for the semi-voiced mark and
+// the middle dot the characters that share their codes, ° and ·), a Russian title its
+// transliteration; a player that answers 1 to those queries shows its 8-bit title.
+E2E_TEST(PreviewShowsTheUnicodeTitlesAsTheModuleDoes) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    const Preview p = OpenPreview(panel, main, false);
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    REQUIRE(p.status != nullptr);
+
+    struct Case {
+        const char* what;
+        const char16_t* title;  // the player's UTF-16 text, or none (1 to the query)
+        const char* line;       // line 1 of the window text
+        std::string codes;      // what the picture shows there
+    } cases[] = {
+        {"Japanese", player.JapaneseTitle(), "?\xB0??\xB0\xB7???????   ",
+         "\xCE\xDF\xAF\xCC\xDF\xA5\xBB\xB8\xD7\xB6\xDE\xB0\xD9   "},  // ポップ・さくらガール
+        {"Russian", player.RussianTitle(), "Shchit i Zhuk   ", "Shchit i Zhuk   "},  // Щит и Жук
+    };
+    int entry = 3;
+    for (const Case& c : cases) {
+        Note(c.what);
+        player.Answers().wideTitleAddress = player.Address(c.title);
+        player.Answers().playlistPosition = entry++;  // another entry: the title is asked at once
+        CHECK(WaitFor([&] { return p.Line(0) == c.line; }, 3000, 20));
+        Note("line 1: '" + p.Line(0) + "'");
+        std::string detail;
+        CHECK_EQ(e2e::preview::RowMismatches(p.window, 0, c.codes, detail), 0);
+        CHECK_EQ(e2e::preview::PictureMismatches(p.window, detail, true), 0);
+        if (!detail.empty()) Note("picture: " + detail);
+    }
+    Note("a player that answers 1 to the UTF-16 queries");
+    player.Answers().wideTitleAddress = 1;
+    player.Answers().playlistPosition = entry;
+    CHECK(WaitFor([&] { return ScrollsOf(p.Line(0), kPlayerTitle); }, 3000, 20));
+    CHECK(player.Quit());
+    ClosePanel(panel, main);
+}

@@ -81,7 +81,7 @@ TEST(DisplayContent, TextsOfOtherStatesAndOddValues) {
          "EQ on, preamp +20 dB: 60 +20, 170 -20, 310 -20, 600 0, 1k 0, 3k +20, 6k +20, 12k +20, 14k +20, 16k +20"},
         {"no player version", [](TrackInfo& x) { x.playerVersion.clear(); }, 13, "WinAMP"},
         {"local file", [](TrackInfo& x) { x.url.clear(); }, 19, "No URL"},
-        {"title outside the set", [](TrackInfo& x) { x.title = "Caf\xE9 \\ Na\xEFve ~ \xBF?"; }, 16, "Cafe / Naive - ??"},
+        {"title outside the set", [](TrackInfo& x) { x.title = "Caf\u00E9 \\ Na\u00EFve ~ \u00BF?"; }, 16, "Cafe / Naive - ??"},
         {"clock out of range", [](TrackInfo&) {}, 12, "Time    09:05:07"},
     };
     for (const auto& c : cases) {

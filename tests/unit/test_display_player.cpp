@@ -102,7 +102,7 @@ TEST(DisplayPlayer, NonsenseAnswers) {
         {"a stream", [](player::Answers& a) { a.fileName = "http://listen.example.net:8010/live"; }, 19,
          "http://listen.example.net:8010/live"},
         {"not a stream", [](player::Answers& a) { a.fileName = "C:\\a://b.mp3"; }, 19, "No URL"},
-        {"characters outside ASCII", [](player::Answers& a) { a.title = "Se\xF1or \\ Gr\xFC\xDF \xC0"; }, 16, "Se\xF1or / Gr\xFC\xDF A"},
+        {"characters outside ASCII", [](player::Answers& a) { a.title = "Se\u00F1or \\ Gr\u00FC\u00DF \u00C0"; }, 16, "Se\xF1or / Gr\xFC\xDF A"},
         {"string with a NUL inside", [](player::Answers& a) { a.title = std::string("Keep\0Drop", 9); }, 16, "Keep"},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "display/playback.h"
 #include "display/player.h"
+#include "player/text.h"
 
 namespace {
 
@@ -80,6 +81,28 @@ struct Driver {
         if (Chance(80)) a.fileName = Chance(10) ? std::string(Int(0, 3'000), 'f') : Text();
         if (Chance(80)) a.title = Chance(10) ? std::string(Int(0, 3'000), 't') : Text();
         return a;
+    }
+
+    // UTF-16 as a player might hand it over: letters of every script the table knows, kanji,
+    // emoji as pairs, halves of pairs alone, and any unit at all.
+    std::u16string Utf16() {
+        static constexpr char16_t kFrom[][2] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x300, 0x36F},
+                                                {0x370, 0x3FF},   {0x400, 0x4FF},   {0x2000, 0x206F},
+                                                {0x3000, 0x30FF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3},
+                                                {0xFF00, 0xFFEF}, {0xD800, 0xDFFF}, {0, 0xFFFF}};
+        const int len = Chance(5) ? Int(0, 1'200) : Int(0, 40);
+        std::u16string s;
+        while (static_cast<int>(s.size()) < len) {
+            if (Chance(5)) {  // a pair, an emoji's or any
+                const char32_t c = Chance(50) ? Int(0x1F300, 0x1FAFF) : Int(0x10000, 0x10FFFF);
+                s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                continue;
+            }
+            const auto& range = kFrom[Int(0, std::size(kFrom) - 1)];
+            s += static_cast<char16_t>(Int(range[0], range[1]));
+        }
+        return s;
     }
 
     TimeOfDay Clock() { return {Int(-30, 30), Int(-70, 70), Int(-70, 70)}; }
@@ -167,6 +190,41 @@ TEST(DisplayRandom, FramesOfRandomLayoutsTracksAndTimes) {
             EXPECT_TRUE(std::equal(text.begin(), text.begin() + n, f0.rows[r].begin(),
                                    [](char c, uint8_t code) { return static_cast<uint8_t>(c) == code; }));
         }
+    }
+}
+
+// Arbitrary UTF-16 through the path the player's text takes (the round's conversion, the
+// answers, the track, the frame): every code that reaches a frame is one the module shows, the
+// window text stands for it, and no text is longer than the read's bound in characters.
+TEST(DisplayRandom, PlayersUnicodeTextReachesFramesAsCodesTheModuleHas) {
+    const uint64_t seed = Seed();
+    SCOPED_TRACE("QUIL_DISPLAY_SEED=" + std::to_string(seed));
+    Driver d(seed);
+    for (int round = 0; round < 3'000 && !HasFatalFailure(); ++round) {
+        player::Answers a;
+        a.version = 0x5666;
+        a.playState = kPlaying;
+        const std::u16string title = d.Utf16(), file = d.Utf16();
+        a.title = player::Utf8FromUtf16(title);
+        a.fileName = player::Utf8FromUtf16(file);
+        const auto t = TrackFromAnswers(a);
+        ASSERT_TRUE(t.has_value());
+        for (const std::string* text : {&t->title, &t->fileName}) {
+            std::size_t characters = 0;
+            for (std::size_t at = 0; at < text->size(); ++characters) player::NextCodePoint(*text, at);
+            EXPECT_LE(characters, player::kMaxText);
+            std::string again;  // well-formed UTF-8 decodes and encodes back to itself
+            for (std::size_t at = 0; at < text->size();) player::AppendUtf8(player::NextCodePoint(*text, at), again);
+            ASSERT_EQ(*text, again) << "the conversion made broken UTF-8";
+        }
+        LayoutShown layout = d.Layout();
+        layout.lines[0] = {16, d.Int(0, 2)};
+        layout.lines[1] = {18, d.Int(0, 2)};
+        const int width = d.Width();
+        const uint64_t ms = d.U64(10'000'000);
+        ExpectWellFormed(Render(layout, 0, {ms, ms}, *t, d.Clock(), "1.0.0", width, 2), width);
+        // Each character gives a few codes at most: a Hangul syllable such as "ssyaeng" seven.
+        EXPECT_LE(ContentText(16, *t, d.Clock(), "1.0.0", width).size(), 7 * player::kMaxText);
     }
 }
 

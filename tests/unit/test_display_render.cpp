@@ -120,6 +120,31 @@ TEST(DisplayFrame, CustomPatternsComeWithTheCellsThatUseThem) {
     EXPECT_EQ(Glyph{}, f.CellGlyph(5)) << "a custom code not in use is blank";
 }
 
+// A title that fits the display in characters but not in what they become ("Щ" is four
+// codes) scrolls, over the ring of its codes and the gap; one that becomes as short as it
+// fits stands still.
+TEST(DisplayFrame, ATitleThatGrowsScrollsAsTheTextItBecomes) {
+    LayoutShown layout;
+    layout.lines = {{{16, kScrollLeft}, {16, kScrollRight}, {}, {}}};
+    TrackInfo track = SampleTrack(0);
+    track.title = "Щука щи";  // seven characters; "Shchuka shchi", 13 codes, a ring of 17
+    struct Case {
+        int step;
+        const char* text;
+    } cases[] = {
+        {0, "Shchuka \r\nShchuka "},  {1, "hchuka s\r\n Shchuka"},  {8, "shchi   \r\nhchi    "},
+        {16, " Shchuka\r\nhchuka s"}, {17, "Shchuka \r\nShchuka "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Render(layout, 0, {c.step * 250ull, c.step * 250ull}, track, kClock, "", 8, 2).Text())
+            << "step " << c.step;
+    track.title = "ガガガガ";  // four characters, eight codes: fits exactly
+    for (uint64_t ms : {0ull, 250ull, 2'000ull}) {
+        const Frame f = Render(layout, 0, {ms, ms}, track, kClock, "", 8, 2);
+        EXPECT_EQ("\xB6\xDE\xB6\xDE\xB6\xDE\xB6\xDE", std::string(f.rows[0].begin(), f.rows[0].end())) << ms;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -148,6 +148,39 @@ long WaitRows(HWND preview, const std::function<bool(const std::string&, const s
     return took;
 }
 
+namespace {
+
+// The display's dot picture, grabbed from the screen, for a display of `rows` rows of `columns` cells;
+// false (and why in detail) when the window is not the picture's size.
+struct Picture {
+    ui::LcdGeometry geometry;
+    Pixels px;
+
+    ui::LcdPattern Cell(int row, int column) const {
+        return testing_support::ReadLcdCell(px.data.data(), px.width, 0, 0, geometry, row, column);
+    }
+};
+bool GrabPicture(HWND display, int columns, int rows, Picture& picture, std::string& detail) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    picture.geometry = ui::LcdGeometryFor(columns, rows, dpi);
+    RECT client;
+    GetClientRect(display, &client);
+    if (client.right != picture.geometry.Width() || client.bottom != picture.geometry.Height()) {
+        detail = "the display window is not the picture's size";
+        return false;
+    }
+    picture.px = Grab(display, client);
+    return true;
+}
+
+ui::LcdPattern PatternOf(uint8_t code) {
+    return code < display::kCustomCells ? display::PartialCell(code).rows : display::GlyphFor(code).rows;
+}
+
+}  // namespace
+
 int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
     HWND display = Display(preview);
     const std::vector<std::string> rows = Rows(preview);
@@ -158,39 +191,50 @@ int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
         detail = "no display text";
         return -1;
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    const ui::LcdGeometry g = ui::LcdGeometryFor(columns, static_cast<int>(rows.size()), dpi);
-    RECT client;
-    GetClientRect(display, &client);
-    if (client.right != g.Width() || client.bottom != g.Height()) {
-        detail = "the display window is not the picture's size";
-        return -1;
-    }
-    const Pixels px = Grab(display, client);
+    Picture picture;
+    if (!GrabPicture(display, columns, static_cast<int>(rows.size()), picture, detail)) return -1;
     int mismatches = 0;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         for (int column = 0; column < columns; ++column) {
             const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             auto codes = display::CodesOfStandIn(c);
-            if (textOnly && codes.size() > 1) codes.erase(codes.begin());  // the progress cell comes first
+            if (textOnly) {  // the progress cells come first
+                while (codes.size() > 1 && (codes.front() < display::kCustomCells || codes.front() == display::kFullCell))
+                    codes.erase(codes.begin());
+            }
             if (codes.empty()) {
                 ++mismatches;
                 detail += std::string("no code for '") + c + "' ";
                 continue;
             }
-            // `, { and } stand for a character and for a progress cell: the cell shows one of them.
-            const ui::LcdPattern seen = testing_support::ReadLcdCell(px.data.data(), px.width, 0, 0, g, row, column);
+            // `, { and } stand for a character and for a progress cell, '?' for itself and the
+            // glyphs that ANSI lacks: the cell shows one of them.
+            const ui::LcdPattern seen = picture.Cell(row, column);
             bool matches = false;
-            for (uint8_t code : codes)
-                matches = matches || seen == (code < display::kCustomCells ? display::PartialCell(code).rows
-                                                                           : display::GlyphFor(code).rows);
+            for (uint8_t code : codes) matches = matches || seen == PatternOf(code);
             if (!matches) {
                 ++mismatches;
                 detail += "cell " + std::to_string(row) + "," + std::to_string(column) + " ('" + c + "') ";
             }
         }
+    }
+    return mismatches;
+}
+
+int RowMismatches(HWND preview, int row, const std::string& codes, std::string& detail) {
+    HWND display = Display(preview);
+    const int columns = static_cast<int>(Row(preview, 0).size());
+    if (!display || columns == 0 || static_cast<int>(codes.size()) > columns) {
+        detail = "no display text, or more codes than cells";
+        return -1;
+    }
+    Picture picture;
+    if (!GrabPicture(display, columns, static_cast<int>(Rows(preview).size()), picture, detail)) return -1;
+    int mismatches = 0;
+    for (int column = 0; column < static_cast<int>(codes.size()); ++column) {
+        if (picture.Cell(row, column) == PatternOf(static_cast<uint8_t>(codes[column]))) continue;
+        ++mismatches;
+        detail += "cell " + std::to_string(row) + "," + std::to_string(column) + " ";
     }
     return mismatches;
 }

@@ -49,5 +49,8 @@ long WaitRows(HWND preview, const std::function<bool(const std::string&, const s
 // ` { } stand for a character and for a progress cell alike; with textOnly (no progress bar
 // on the display) only the character's pattern counts.
 int PictureMismatches(HWND preview, std::string& detail, bool textOnly = false);
+// Compares the first codes.size() cells of a row of the dot picture with the patterns of
+// those module codes, for cells whose window text ('?') does not say which glyph they show.
+int RowMismatches(HWND preview, int row, const std::string& codes, std::string& detail);
 
 }  // namespace e2e::preview

@@ -1,6 +1,8 @@
 #include "tests/e2e/driver/test_player.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -16,6 +18,9 @@ constexpr const char* kClass = player::kWindowClass;
 TestPlayer::TestPlayer() {
     std::strcpy(title_, kTitle);
     std::strcpy(file_, kFile);
+    for (auto [to, from] : {std::pair{japaneseTitle_, kJapaneseTitle}, std::pair{russianTitle_, kRussianTitle},
+                            std::pair{russianFile_, kRussianFile}})
+        std::char_traits<char16_t>::copy(to, from, std::char_traits<char16_t>::length(from) + 1);
     scenario_.titleAddress = Address(title_);
     scenario_.fileAddress = Address(file_);
     ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -73,6 +78,8 @@ LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
         case 127: return wParam < 10 ? 20 + static_cast<LRESULT>(wParam) : wParam == 10 ? 31 : 1;
         case 211: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.fileAddress.load() : 0;
         case 212: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.titleAddress.load() : 0;
+        case 213: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.wideTitleAddress.load() : 0;
+        case 214: return static_cast<LRESULT>(wParam) == s.playlistPosition ? s.wideFileAddress.load() : 0;
         default: return 0;
     }
 }

@@ -27,12 +27,23 @@ public:
         // strings unless a test points them elsewhere.
         std::atomic<LRESULT> fileAddress{0};
         std::atomic<LRESULT> titleAddress{0};
+        // The addresses 214 and 213 answer, of UTF-16 text: 0 as a player before version 5
+        // answers (1 as one that does not know them), unless a test points them at the
+        // player's own UTF-16 strings (JapaneseTitle(), RussianTitle(), RussianFile()) or
+        // elsewhere.
+        std::atomic<LRESULT> wideFileAddress{0};
+        std::atomic<LRESULT> wideTitleAddress{0};
         // A slow player: the thread takes this long over every answer.
         std::atomic<DWORD> answerDelayMs{0};
     };
 
     static constexpr const char* kTitle = "Fenwick Lane - Copper Skies Over Alder Bay";
     static constexpr const char* kFile = "D:\\Tunes\\Copper Skies.mp3";
+    // Its Unicode titles: hiragana and katakana, voiced and semi-voiced, a small kana, the
+    // middle dot and the long-vowel mark; Cyrillic letters that become several.
+    static constexpr const char16_t* kJapaneseTitle = u"ポップ・さくらガール";
+    static constexpr const char16_t* kRussianTitle = u"Щит и Жук";
+    static constexpr const char16_t* kRussianFile = u"D:\\Музыка\\Щит.mp3";
 
     // Starts the thread and waits for the window; Window() is null when it never came.
     TestPlayer();
@@ -46,6 +57,9 @@ public:
     LRESULT Address(const void* p) const { return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(p)); }
     const char* Title() const { return title_; }
     const char* File() const { return file_; }
+    const char16_t* JapaneseTitle() const { return japaneseTitle_; }
+    const char16_t* RussianTitle() const { return russianTitle_; }
+    const char16_t* RussianFile() const { return russianFile_; }
 
     // Queries answered so far.
     long Queries() const { return queries_.load(); }
@@ -82,6 +96,9 @@ private:
     Scenario scenario_;
     char title_[64];
     char file_[64];
+    char16_t japaneseTitle_[32];
+    char16_t russianTitle_[32];
+    char16_t russianFile_[32];
     std::atomic<long> queries_{0};
     std::atomic<DWORD> lastQueryAt_{0};
     std::atomic<DWORD> longestQuiet_{0};
