@@ -51,7 +51,7 @@ void TDisplayPreview::StartAtPluginWidth() {
 
 std::string Tfvarlo::PortShown() const {
     const std::string status = PluginStatus(platform_);
-    const std::string port = PortText();
+    const std::string port = ModuleShown().Serial() ? "Module: " + DescribeSerialModule(ModuleShown()) : PortText();
     return status.empty() ? port : port + "; plugin: " + status;
 }
 

@@ -1,5 +1,7 @@
 #include "layout/settings.h"
 
+#include <algorithm>
+
 namespace layout {
 
 int DwordFrom(const DwordSetting& setting, const StoredValue& value) {
@@ -15,5 +17,22 @@ std::optional<std::string> TextFrom(const StoredValue& value) {
     std::string text(value.data.begin(), value.data.end());
     return text.substr(0, text.find('\0'));
 }
+
+std::optional<std::string> SerialPortName(std::string_view text) {
+    if (text.size() < 4 || text.size() > 6) return std::nullopt;
+    for (std::size_t i = 0; i < 3; ++i)
+        if ((text[i] & ~0x20) != "COM"[i]) return std::nullopt;
+    const std::string_view digits = text.substr(3);
+    if (digits[0] == '0') return std::nullopt;  // no COM0, no leading zeros
+    unsigned number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (number > 256) return std::nullopt;
+    return "COM" + std::string(digits);
+}
+
+bool IsBaudRate(uint32_t rate) { return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates); }
 
 }  // namespace layout
