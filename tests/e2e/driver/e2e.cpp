@@ -7,6 +7,7 @@
 #include "layout/plugin_exports.h"
 #include "layout/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
+#include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/support/raw_store.h"
@@ -646,6 +647,29 @@ int main(int argc, char** argv) {
         DWORD code = 0;
         if (!panel.WaitExit(10000, code)) panel.Kill();
         return saved ? 0 : 4;
+    }
+    // --screenshot-module FILE: the module window over the panel, a 20 x 4 serial module on
+    // COM5 stored; the values are removed again afterwards.
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-module") == 0) {
+        namespace mw = e2e::module;
+        mw::ClearValues();
+        mw::SetDword("Columns", 20);
+        mw::SetDword("Rows", 4);
+        mw::SetDword("Module", 1);
+        mw::ListPort("\\Device\\QuilShotSerial", "COM5");
+        e2e::Panel panel;
+        HWND main = panel.Open();
+        HWND shown = main ? mw::OpenByKeys(panel.Pid(), main) : nullptr;
+        bool saved = false;
+        if (shown) {
+            e2e::settings::ReplaceField(shown, mw::kSerialPort, "COM5");
+            e2e::Pause(800);
+            saved = e2e::SaveWindowBmp(shown, argv[2]);
+        }
+        panel.Kill();
+        mw::ListPort("\\Device\\QuilShotSerial", nullptr);
+        mw::ClearValues();
+        return !main ? 3 : !shown ? 5 : saved ? 0 : 4;
     }
     // --screenshot-art DIR: every picture the panel shows, each as a user sees it, for
     // comparing two builds: splash, main (plain logo, side bar, bottom bar, page pictures),
