@@ -11,12 +11,6 @@ namespace forms {
 
 namespace {
 
-layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
-    layout::StoredValue value;
-    value.found = platform.ReadPluginValue(name, value.type, value.data);
-    return value;
-}
-
 std::vector<uint8_t> DwordBytes(int v) {
     const auto u = static_cast<uint32_t>(v);
     return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
@@ -59,6 +53,12 @@ std::string BaudList() {
 std::string SizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
 
 }  // namespace
+
+layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
+    layout::StoredValue value;
+    value.found = platform.ReadPluginValue(name, value.type, value.data);
+    return value;
+}
 
 bool ModuleValues::Serial() const { return module == layout::kSerialModule; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/settings.h"
 #include "platform/platform.h"
 #include "ui/model.h"
 
@@ -32,6 +33,8 @@ struct ModuleValues {
     bool operator==(const ModuleValues&) const = default;
 };
 
+// One of the values the library keeps beside the layout, as the registry holds it.
+layout::StoredValue PluginValue(platform::Platform& platform, const char* name);
 // Read through the platform's plugin-value read, with the library's schema.
 ModuleValues StoredModuleValues(platform::Platform& platform);
 // Writes the values when they differ from what is stored, then reads them back; false when

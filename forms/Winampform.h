@@ -19,7 +19,6 @@ namespace forms {
 
 class TCustomPortDialog;
 class TDisplayPreview;
-class TModuleWindow;
 
 // A delay field as the save reads it: whole seconds when it passes; refused when it is
 // blank or below 1 (the "Error" box); not a number when the conversion fails, with the
