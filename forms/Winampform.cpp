@@ -3,6 +3,7 @@
 
 #include "forms/CustomPortDlg.h"
 #include "forms/DisplayPreview.h"
+#include "forms/ModuleWindow.h"
 #include "layout/convert.h"
 #include "layout/settings.h"
 
@@ -15,6 +16,8 @@ Tfvarlo::Tfvarlo(ui::Application& app, platform::Platform& platform, const std::
     customPortAddress_ = 0;
     logoPressed_ = false;
     LoadSettings();
+    storedModule_ = StoredModuleValues(platform_);
+    FollowModule();
 }
 
 Tfvarlo::~Tfvarlo() = default;
@@ -34,6 +37,7 @@ void Tfvarlo::RegisterHandlers() {
                         {"About1Click", &Tfvarlo::About1Click},
                         {"Exit1Click", &Tfvarlo::Exit1Click},
                         {"PreviewMenuItemClick", &Tfvarlo::PreviewMenuItemClick},
+                        {"ModuleMenuItemClick", &Tfvarlo::ModuleMenuItemClick},
                         {"Button1Click", &Tfvarlo::Button1Click},
                         {"Button2Click", &Tfvarlo::Button2Click},
                         {"Button3Click", &Tfvarlo::Button3Click},

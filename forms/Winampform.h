@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/render.h"
+#include "forms/ModuleWindow.h"
 #include "layout/convert.h"
 #include "platform/platform.h"
 #include "ui/model.h"
@@ -139,6 +141,7 @@ public:
     ui::Control& Page2Label = Get<ui::Control>("Page2Label");
     ui::MaskEdit& Page2Delay = Get<ui::MaskEdit>("Page2Delay");
     ui::Control& Page2SecondsLabel = Get<ui::Control>("Page2SecondsLabel");
+    ui::Control& FourRowNote = Get<ui::Control>("FourRowNote");
     ui::ComboBox& ComboBox1 = Get<ui::ComboBox>("ComboBox1");
     ui::Button& Button1 = Get<ui::Button>("Button1");
     ui::Button& Button2 = Get<ui::Button>("Button2");
@@ -148,6 +151,7 @@ public:
     ui::Control& Exit1 = Get<ui::Control>("Exit1");
     ui::Control& View1 = Get<ui::Control>("View1");
     ui::MenuItem& PreviewMenuItem = Get<ui::MenuItem>("PreviewMenuItem");
+    ui::Control& ModuleMenuItem = Get<ui::Control>("ModuleMenuItem");
     ui::Control& Help1 = Get<ui::Control>("Help1");
     ui::Control& About1 = Get<ui::Control>("About1");
     ui::Timer& Timer_Startup = Get<ui::Timer>("Timer_Startup");
@@ -163,6 +167,7 @@ public:
     void About1Click(ui::Control* sender);
     void Exit1Click(ui::Control* sender);
     void PreviewMenuItemClick(ui::Control* sender);
+    void ModuleMenuItemClick(ui::Control* sender);
     void Button1Click(ui::Control* sender);
     void Button2Click(ui::Control* sender);
     void Button3Click(ui::Control* sender);
@@ -185,6 +190,10 @@ public:
     // The port line ends with the plugin's own status where it keeps one.
     std::string PortShown() const;
     TDisplayPreview* Preview() const { return preview_.get(); }
+    // The module as the window shows it: what the module window accepted, saved or not,
+    // else what is stored.
+    const ModuleValues& ModuleShown() const { return moduleChosen_ ? *moduleChosen_ : storedModule_; }
+    TModuleWindow* ModuleWindow() const { return moduleWindow_.get(); }
 
 private:
     std::string PortText() const;
@@ -193,11 +202,15 @@ private:
     void SetLine(int line, const layout::LineState& state);
     bool SaveSettings();  // false when the input was refused or the store did not keep it
     bool StoredAsSaved(const layout::LayoutRecord& saved);
+    void FollowModule();
 
     platform::Platform& platform_;
     std::string webAddress_;
     TCustomPortDialog* portDialog_ = nullptr;
     std::unique_ptr<TDisplayPreview> preview_;
+    std::unique_ptr<TModuleWindow> moduleWindow_;
+    ModuleValues storedModule_;
+    std::optional<ModuleValues> moduleChosen_;  // nothing is written for the module until it is set
     uint16_t customPortAddress_ = 0;
     bool logoPressed_ = false;
 };

@@ -116,6 +116,8 @@ constexpr ControlDesc kControls[] = {
     {.name = "Page2Label", .kind = Kind::Label, .parent = "GroupBox1", .left = 8, .top = 56, .caption = "Page 2 Display:", .flags = kAutoSize},
     {.name = "Page2Delay", .kind = Kind::MaskEdit, .parent = "GroupBox1", .left = 88, .top = 48, .width = 33, .height = 21, .caption = "   ", .mask = "999;1; "},
     {.name = "Page2SecondsLabel", .kind = Kind::Label, .parent = "GroupBox1", .left = 128, .top = 56, .caption = "seconds", .flags = kAutoSize},
+    // Shown only while a four-row module is chosen: it shows all four lines at once.
+    {.name = "FourRowNote", .kind = Kind::Label, .left = 368, .top = 290, .caption = "Not used on a four-row module.", .flags = kHidden | kAutoSize, .onMouseMove = "FormMouseMove"},
     {.name = "ComboBox1", .kind = Kind::ComboBox, .left = 368, .top = 328, .width = 177, .height = 21, .caption = "LPT1", .accessibleName = "Choose Parallel Port:", .items = "LPT1\nLPT2\nOther", .onChange = "ComboBox1Change"},
     {.name = "Button1", .kind = Kind::Button, .left = 368, .top = 368, .width = 73, .height = 25, .caption = "Save Config", .onClick = "Button1Click", .onMouseMove = "FormMouseMove"},
     {.name = "Button2", .kind = Kind::Button, .left = 472, .top = 368, .width = 73, .height = 25, .caption = "Close", .onClick = "Button2Click", .onMouseMove = "FormMouseMove"},
@@ -126,6 +128,7 @@ constexpr ControlDesc kControls[] = {
     {.name = "Exit1", .kind = Kind::MenuItem, .parent = "File1", .caption = "E&xit", .onClick = "Exit1Click"},
     {.name = "View1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&View"},
     {.name = "PreviewMenuItem", .kind = Kind::MenuItem, .parent = "View1", .caption = "Display &Preview", .onClick = "PreviewMenuItemClick"},
+    {.name = "ModuleMenuItem", .kind = Kind::MenuItem, .parent = "View1", .caption = "Display &Module...", .onClick = "ModuleMenuItemClick"},
     {.name = "Help1", .kind = Kind::MenuItem, .parent = "MainMenu1", .caption = "&Help"},
     {.name = "About1", .kind = Kind::MenuItem, .parent = "Help1", .caption = "&About", .onClick = "About1Click"},
     {.name = "Timer_Startup", .kind = Kind::Timer, .interval = 1, .onTimer = "Timer_StartupTimer"},
@@ -152,6 +155,7 @@ const FormDesc kFvarloDesc{
     .controls = kControls,
 };
 
-static_assert(std::size(kControls) == 113, "the window has 111 controls and menu items, and the preview's menu");
+static_assert(std::size(kControls) == 115,
+              "the window has 111 controls and menu items, the preview's menu, and the module's menu and note");
 
 }  // namespace forms

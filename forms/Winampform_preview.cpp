@@ -28,12 +28,6 @@ display::LayoutShown Tfvarlo::PreviewLayout() const {
 
 namespace {
 
-layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
-    layout::StoredValue value;
-    value.found = platform.ReadPluginValue(name, value.type, value.data);
-    return value;
-}
-
 // The plugin's line for the user, when it keeps one (a REG_SZ, up to its first NUL).
 std::string PluginStatus(platform::Platform& platform) {
     return layout::TextFrom(PluginValue(platform, layout::kStatusValue)).value_or(std::string());
@@ -58,7 +52,7 @@ void TDisplayPreview::StartAtPluginSize() {
 
 std::string Tfvarlo::PortShown() const {
     const std::string status = PluginStatus(platform_);
-    const std::string port = PortText();
+    const std::string port = ModuleShown().Serial() ? "Module: " + DescribeSerialModule(ModuleShown()) : PortText();
     return status.empty() ? port : port + "; plugin: " + status;
 }
 

@@ -158,6 +158,12 @@ bool Tfvarlo::SaveSettings() {
     // Not every build of the library returns anything meaningful; its own read says what the
     // next start will show.
     if (!StoredAsSaved(record)) return Refuse(App(), kNotStored);
+    // The module's values go with the layout, and only once the module window set them.
+    if (moduleChosen_) {
+        if (!StoreModuleValues(platform_, *moduleChosen_)) return Refuse(App(), kNotStored);
+        storedModule_ = *moduleChosen_;
+        moduleChosen_.reset();
+    }
 
     const platform::Handle player = platform_.FindWindowByClass(player::kWindowClass);
     const unsigned message = platform_.RegisterMessage(layout::kConfigMessageName);

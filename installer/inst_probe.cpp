@@ -18,6 +18,9 @@
 //   inst_probe with-window CLASS MS COMMANDLINE  run, while a window of that class exists
 //   inst_probe second-copy MS SETUP             a setup runs while another one shows its first
 //                                               page; prints what the second copies did
+//   inst_probe walk MS COMMANDLINE              runs an interactive setup, pressing Next (and at
+//                                               last Finish) on every page; prints each page's
+//                                               texts as page=TEXTS; exit = its exit code
 // ROOT is HKLM or HKCU. Exit 2 on a usage or system error.
 #include <windows.h>
 #include <shlobj.h>
@@ -398,6 +401,48 @@ int SecondCopy(DWORD timeoutMs, const char* setup) {
     return 0;
 }
 
+// The texts of a page's labels and buttons (its radio buttons too), joined by " | ", each on
+// one line.
+BOOL CALLBACK CollectPageText(HWND child, LPARAM lp) {
+    auto* out = reinterpret_cast<std::string*>(lp);
+    const std::string cls = ClassOf(child);
+    if ((cls != "Static" && cls != "Button") || !IsWindowVisible(child)) return TRUE;
+    std::string text = TextOf(child);
+    if (text.empty()) return TRUE;
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    if (!out->empty()) *out += " | ";
+    *out += text;
+    return TRUE;
+}
+
+// Presses the default button (Next, Install, Finish: ID 1) of each page once its texts are
+// new, so every page is printed once before it goes.
+int Walk(DWORD timeoutMs, const char* commandLine) {
+    Started p;
+    if (!p.Start(commandLine)) return Error("cannot start the setup");
+    const DWORD start = GetTickCount();
+    std::string pressedOn;
+    while (!p.WaitMain(0)) {
+        if (GetTickCount() - start >= timeoutMs) {
+            std::fprintf(stderr, "inst_probe: the setup did not end\n");
+            return kTimedOut;
+        }
+        PumpFor(100);
+        HWND top = TopWindow(p.Pid(), nullptr);
+        HWND next = top ? GetDlgItem(top, 1) : nullptr;
+        if (!next || !IsWindowEnabled(next)) continue;
+        std::string texts;
+        EnumChildWindows(top, &CollectPageText, reinterpret_cast<LPARAM>(&texts));
+        if (texts == pressedOn) continue;
+        std::printf("page=%s\n", texts.c_str());
+        std::fflush(stdout);
+        pressedOn = texts;
+        PostMessageA(top, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), reinterpret_cast<LPARAM>(next));
+    }
+    return static_cast<int>(p.ExitCode());
+}
+
 // Runs the command while a top-level window of the class exists, as a running program
 // would show it.
 int WithWindow(const char* cls, DWORD timeoutMs, const char* commandLine) {
@@ -435,6 +480,7 @@ int main(int argc, char** argv) {
     if (cmd == "panel" && argc == 4) return Panel(Millis(argv[2]), argv[3]);
     if (cmd == "with-window" && argc == 5) return WithWindow(argv[2], Millis(argv[3]), argv[4]);
     if (cmd == "second-copy" && argc == 4) return SecondCopy(Millis(argv[2]), argv[3]);
+    if (cmd == "walk" && argc == 4) return Walk(Millis(argv[2]), argv[3]);
     std::fprintf(stderr, "inst_probe: unknown command or wrong arguments (see inst_probe.cpp)\n");
     return kError;
 }

@@ -2,7 +2,8 @@
 ; player, QuilConfig.exe beside it. installer/CMakeLists.txt passes the version and the
 ; files: makensis -DQUIL_VERSION=... -DQUIL_PANEL=... (see there).
 ;
-;   QuilSetup.exe [/S] [/COLUMNS=16|20] [/D=PLAYER_FOLDER]   /D= must come last, unquoted
+;   QuilSetup.exe [/S] [/COLUMNS=16|20] [/ROWS=2|4] [/MODULE=PARALLEL|COMn:BAUD] [/D=PLAYER_FOLDER]
+;                                                /D= must come last, unquoted
 ;   QuilUninstall.exe [/S] [/REMOVELAYOUT]       /REMOVELAYOUT also removes the stored layout
 
 Unicode true
@@ -43,12 +44,26 @@ Unicode true
 !define MUTEX "Vantrel.QUIL.Setup"
 !define ERROR_ALREADY_EXISTS 183
 !define PORT_LIBRARY "inpout32.dll"
+; The ports the system lists, one value each.
+!define SERIAL_PORTS_KEY "HARDWARE\DEVICEMAP\SERIALCOMM"
 
-; The module's width (the plugin's Columns), and what the last page says of the port library.
+; The module's size (the plugin's Columns and Rows), its kind (Module: 0 parallel, 1 serial)
+; with the serial module's SerialPort and BaudRate, and what the last page says of the port
+; library.
 Var Columns
+Var Rows
+Var Module
+Var SerialPort
+Var BaudRate
 Var PortLibraryText
 Var Width16
 Var Width20
+Var Width16x4
+Var Width20x4
+Var KindParallel
+Var KindSerial
+Var PortField
+Var BaudField
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${QUIL_VERSION} Setup"
@@ -77,6 +92,7 @@ VIFileVersion "${QUIL_VERSION_MAJOR}.${QUIL_VERSION_MINOR}.${QUIL_VERSION_PATCH}
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckPlayerFolder
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom WidthPage WidthPageLeave
+Page custom ModulePage ModulePageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} has been installed.$\r$\n$\r$\n$PortLibraryText"
 !insertmacro MUI_PAGE_FINISH
@@ -219,6 +235,120 @@ Function ReadColumns
       Quit
     ${EndIf}
   ${EndIf}
+  ReadRegDWORD $Rows HKCU "${LAYOUT_KEY}" "Rows"
+  ${If} $Rows != 4
+    StrCpy $Rows 2
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/ROWS=" $1
+  ${IfNot} ${Errors}
+    ${If} $1 == "2"
+    ${OrIf} $1 == "4"
+      StrCpy $Rows $1
+    ${Else}
+      MessageBox MB_OK|MB_ICONSTOP "/ROWS= takes the display's rows: 2 or 4." /SD IDOK
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; $R0: a COM port's name, COM1 ... COM256 in any case. Leaves it in upper case in $R0, or
+; sets the error flag.
+Function CheckSerialPort
+  StrCpy $R1 $R0 3
+  StrCpy $R2 $R0 "" 3
+  ; The number read back must be the digits as typed: no sign, blank, leading zero or letter.
+  IntOp $R3 $R2 + 0
+  ${If} $R1 != "COM"
+  ${OrIf} "$R3" != "$R2"
+  ${OrIf} $R3 < 1
+  ${OrIf} $R3 > 256
+    SetErrors
+    Return
+  ${EndIf}
+  StrCpy $R0 "COM$R3"
+FunctionEnd
+
+; $R0: a baud rate; sets the error flag unless it is one the modules take.
+Function CheckBaudRate
+  ${If} $R0 S== "9600"
+  ${OrIf} $R0 S== "19200"
+  ${OrIf} $R0 S== "38400"
+  ${OrIf} $R0 S== "57600"
+  ${OrIf} $R0 S== "115200"
+    Return
+  ${EndIf}
+  SetErrors
+FunctionEnd
+
+; The kind of module: /MODULE= when given (PARALLEL, or COMn:BAUD for a serial module; else
+; the setup stops), else the stored one.
+Function ReadModule
+  ReadRegDWORD $Module HKCU "${LAYOUT_KEY}" "Module"
+  ${If} $Module != 1
+    StrCpy $Module 0
+  ${EndIf}
+  ReadRegStr $R0 HKCU "${LAYOUT_KEY}" "SerialPort"
+  ClearErrors
+  Call CheckSerialPort
+  ${If} ${Errors}
+    StrCpy $R0 "COM1"
+  ${EndIf}
+  StrCpy $SerialPort $R0
+  ReadRegDWORD $R0 HKCU "${LAYOUT_KEY}" "BaudRate"
+  ClearErrors
+  Call CheckBaudRate
+  ${If} ${Errors}
+    StrCpy $R0 19200
+  ${EndIf}
+  StrCpy $BaudRate $R0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/MODULE=" $1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ${If} $1 == "PARALLEL"
+    StrCpy $Module 0
+    Return
+  ${EndIf}
+  ; COMn:BAUD, split at the colon.
+  StrLen $2 $1
+  StrCpy $3 0
+  ${Do}
+    StrCpy $4 $1 1 $3
+    ${If} $4 == ":"
+    ${OrIf} $3 >= $2
+      ${ExitDo}
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${Loop}
+  StrCpy $R0 $1 $3
+  IntOp $3 $3 + 1
+  StrCpy $5 $1 "" $3
+  ; Testing the error flag clears it: the outcome goes into $7.
+  StrCpy $7 "refused"
+  ${If} $4 == ":"
+    ClearErrors
+    Call CheckSerialPort
+    ${IfNot} ${Errors}
+      StrCpy $6 $R0
+      StrCpy $R0 $5
+      Call CheckBaudRate
+      ${IfNot} ${Errors}
+        StrCpy $7 "taken"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $7 != "taken"
+    MessageBox MB_OK|MB_ICONSTOP "/MODULE= takes PARALLEL, or a serial module's COM port and baud rate, for example /MODULE=COM3:19200 (COM1 to COM256; 9600, 19200, 38400, 57600 or 115200 baud)." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  StrCpy $Module 1
+  StrCpy $SerialPort $6
+  StrCpy $BaudRate $5
 FunctionEnd
 
 Function .onInit
@@ -226,22 +356,33 @@ Function .onInit
   !insertmacro QUIL_REQUIRE_ADMIN "install"
   SetShellVarContext all
   Call ReadColumns
+  Call ReadModule
   ${If} $INSTDIR == ""
     Call FindPlayerFolder
   ${EndIf}
 FunctionEnd
 
 Function WidthPage
-  !insertmacro MUI_HEADER_TEXT "Display module" "Choose the size of the display connected to the parallel port."
+  !insertmacro MUI_HEADER_TEXT "Display module" "Choose the size of the display."
   nsDialogs::Create 1018
   Pop $0
-  ${NSD_CreateLabel} 0 0 100% 24u "How many characters does each of the display's two lines hold? The plugin drives the display at this width, and the configuration panel's preview opens at it."
+  ${NSD_CreateLabel} 0 0 100% 24u "How many characters does each line of the display hold, and how many lines has it? The plugin drives the display at this size, and the configuration panel's preview opens at it."
   Pop $0
-  ${NSD_CreateRadioButton} 10u 34u 90% 12u "16 x 2 (16 characters per line)"
+  ${NSD_CreateRadioButton} 10u 34u 90% 12u "16 x 2 (16 characters per line, two lines)"
   Pop $Width16
-  ${NSD_CreateRadioButton} 10u 50u 90% 12u "20 x 2 (20 characters per line)"
+  ${NSD_CreateRadioButton} 10u 50u 90% 12u "20 x 2 (20 characters per line, two lines)"
   Pop $Width20
-  ${If} $Columns == 20
+  ${NSD_CreateRadioButton} 10u 66u 90% 12u "16 x 4 (16 characters per line, four lines)"
+  Pop $Width16x4
+  ${NSD_CreateRadioButton} 10u 82u 90% 12u "20 x 4 (20 characters per line, four lines)"
+  Pop $Width20x4
+  ${If} $Rows == 4
+    ${If} $Columns == 20
+      ${NSD_Check} $Width20x4
+    ${Else}
+      ${NSD_Check} $Width16x4
+    ${EndIf}
+  ${ElseIf} $Columns == 20
     ${NSD_Check} $Width20
   ${Else}
     ${NSD_Check} $Width16
@@ -250,12 +391,101 @@ Function WidthPage
 FunctionEnd
 
 Function WidthPageLeave
+  StrCpy $Columns 16
+  StrCpy $Rows 2
   ${NSD_GetState} $Width20 $0
+  ${NSD_GetState} $Width20x4 $1
   ${If} $0 == ${BST_CHECKED}
+  ${OrIf} $1 == ${BST_CHECKED}
     StrCpy $Columns 20
-  ${Else}
-    StrCpy $Columns 16
   ${EndIf}
+  ${NSD_GetState} $Width16x4 $0
+  ${If} $0 == ${BST_CHECKED}
+  ${OrIf} $1 == ${BST_CHECKED}
+    StrCpy $Rows 4
+  ${EndIf}
+FunctionEnd
+
+Function ModuleKindClick
+  Pop $0
+  ${NSD_GetState} $KindSerial $0
+  ${If} $0 == ${BST_CHECKED}
+    EnableWindow $PortField 1
+    EnableWindow $BaudField 1
+  ${Else}
+    EnableWindow $PortField 0
+    EnableWindow $BaudField 0
+  ${EndIf}
+FunctionEnd
+
+Function ModulePage
+  !insertmacro MUI_HEADER_TEXT "Display module" "Choose how the display is connected."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateLabel} 0 0 100% 24u "Is the display wired to the PC's parallel port, or is it a serial module (USB or COM port) that takes the Matrix Orbital commands?"
+  Pop $0
+  ${NSD_CreateRadioButton} 10u 30u 90% 12u "Parallel port (set the port in the configuration panel)"
+  Pop $KindParallel
+  ${NSD_OnClick} $KindParallel ModuleKindClick
+  ${NSD_CreateRadioButton} 10u 46u 90% 12u "Serial module"
+  Pop $KindSerial
+  ${NSD_OnClick} $KindSerial ModuleKindClick
+  ${NSD_CreateLabel} 26u 66u 50u 10u "COM port:"
+  Pop $0
+  ${NSD_CreateComboBox} 80u 64u 60u 80u "$SerialPort"
+  Pop $PortField
+  ; The ports the system lists; any other can be typed.
+  StrCpy $1 0
+  ${Do}
+    EnumRegValue $2 HKLM "${SERIAL_PORTS_KEY}" $1
+    ${If} $2 == ""
+      ${ExitDo}
+    ${EndIf}
+    ReadRegStr $R0 HKLM "${SERIAL_PORTS_KEY}" $2
+    ClearErrors
+    Call CheckSerialPort
+    ${IfNot} ${Errors}
+      ${NSD_CB_AddString} $PortField $R0
+    ${EndIf}
+    IntOp $1 $1 + 1
+  ${LoopUntil} $1 > 255
+  ${NSD_SetText} $PortField "$SerialPort"
+  ${NSD_CreateLabel} 26u 84u 50u 10u "Baud rate:"
+  Pop $0
+  ${NSD_CreateDropList} 80u 82u 60u 80u ""
+  Pop $BaudField
+  ${NSD_CB_AddString} $BaudField "9600"
+  ${NSD_CB_AddString} $BaudField "19200"
+  ${NSD_CB_AddString} $BaudField "38400"
+  ${NSD_CB_AddString} $BaudField "57600"
+  ${NSD_CB_AddString} $BaudField "115200"
+  ${NSD_CB_SelectString} $BaudField "$BaudRate"
+  ${If} $Module == 1
+    ${NSD_Check} $KindSerial
+  ${Else}
+    ${NSD_Check} $KindParallel
+  ${EndIf}
+  Push $KindSerial
+  Call ModuleKindClick
+  nsDialogs::Show
+FunctionEnd
+
+Function ModulePageLeave
+  ${NSD_GetState} $KindSerial $0
+  ${If} $0 != ${BST_CHECKED}
+    StrCpy $Module 0
+    Return
+  ${EndIf}
+  ${NSD_GetText} $PortField $R0
+  ClearErrors
+  Call CheckSerialPort
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$\"$R0$\" is not a COM port: choose one from the list, or type one from COM1 to COM256."
+    Abort
+  ${EndIf}
+  StrCpy $SerialPort $R0
+  ${NSD_GetText} $BaudField $BaudRate
+  StrCpy $Module 1
 FunctionEnd
 
 ; Where the plugin looks for the port library: the Plugins folder, then the normal search
@@ -306,8 +536,17 @@ Section "!QUIL plugin and configuration panel" SecMain
   ; The panel rewrites this path whenever it closes; the plugin reads it to start the panel.
   WriteRegStr HKLM "${PATH_KEY}" "" "$INSTDIR\Plugins\QuilConfig.exe"
   WriteRegDWORD HKCU "${LAYOUT_KEY}" "Columns" $Columns
-  DetailPrint "Display width: $Columns x 2"
-  Call FindPortLibrary
+  WriteRegDWORD HKCU "${LAYOUT_KEY}" "Rows" $Rows
+  DetailPrint "Display size: $Columns x $Rows"
+  WriteRegDWORD HKCU "${LAYOUT_KEY}" "Module" $Module
+  ${If} $Module == 1
+    WriteRegStr HKCU "${LAYOUT_KEY}" "SerialPort" $SerialPort
+    WriteRegDWORD HKCU "${LAYOUT_KEY}" "BaudRate" $BaudRate
+    ; A serial module needs no port library and no driver.
+    StrCpy $PortLibraryText "The plugin drives the serial module on $SerialPort at $BaudRate baud from Winamp's next start; the configuration panel's View > Display Module changes that."
+  ${Else}
+    Call FindPortLibrary
+  ${EndIf}
   DetailPrint "$PortLibraryText"
 
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "${PRODUCT}"
@@ -353,6 +592,11 @@ Section /o "un.Saved display layout" UnSecLayout
   DeleteRegValue HKCU "${LAYOUT_KEY}" "Layout"
   DeleteRegValue HKCU "${LAYOUT_KEY}" "Columns"
   DeleteRegValue HKCU "${LAYOUT_KEY}" "DelayMultiplier"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "Rows"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "Module"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "SerialPort"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "BaudRate"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "StartupWaitMs"
   DeleteRegKey /ifempty HKCU "${LAYOUT_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Vantrel\QUIL"
   DeleteRegKey /ifempty HKCU "Software\Vantrel"

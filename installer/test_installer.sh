@@ -143,6 +143,9 @@ check "the entry's icon is an installed file" test -f "$(unix_path "${icon%,*}")
 same "the entry offers no modify" 1 "$(reg HKLM "$our_entry" NoModify)"
 same "the entry offers no repair" 1 "$(reg HKLM "$our_entry" NoRepair)"
 same "the display's width, none asked or stored, is 16" 16 "$(reg HKCU "$layout_key" Columns)"
+same "... its rows 2" 2 "$(reg HKCU "$layout_key" Rows)"
+same "... on the parallel port" 0 "$(reg HKCU "$layout_key" Module)"
+same "... and no serial port is written" 4 "$(reg_status HKCU "$layout_key" SerialPort)"
 new_shortcuts=$(comm -13 <(echo "$shortcuts_before") <(shortcuts))
 same "one Start-menu shortcut was added" 1 "$(grep -c . <<<"$new_shortcuts")"
 
@@ -199,6 +202,58 @@ rc=$?
 check "/COLUMNS=24 stops with an error exit" test "$rc" != 0 -a "$rc" != 124
 check "... and installs nothing" test ! -e "$player_dir/Plugins/gen_quil.dll"
 
+echo "-- a size or a module the setup does not know"
+for bad in /ROWS=3 /ROWS=20 /MODULE=COM3 /MODULE=COM0:19200 /MODULE=COM257:19200 /MODULE=COM03:19200 \
+           /MODULE=COM3:12345 /MODULE=COM3:19200x /MODULE=USB1:9600 /MODULE=LPT1 /MODULE=; do
+  probe run 120000 "\"$setup\" /S $bad"
+  rc=$?
+  check "$bad stops with an error exit" test "$rc" != 0 -a "$rc" != 124
+  check "... and installs nothing" test ! -e "$player_dir/Plugins/gen_quil.dll"
+done
+same "... nor writes the rows" 2 "$(reg HKCU "$layout_key" Rows)"
+same "... nor the module" 0 "$(reg HKCU "$layout_key" Module)"
+
+echo "-- a 20 x 4 serial module, silently"
+install "/COLUMNS=20 /ROWS=4 /MODULE=com3:19200"
+same "/COLUMNS=20 /ROWS=4: the width" 20 "$(reg HKCU "$layout_key" Columns)"
+same "... and the rows" 4 "$(reg HKCU "$layout_key" Rows)"
+same "/MODULE=com3:19200: a serial module" 1 "$(reg HKCU "$layout_key" Module)"
+same "... on COM3, in upper case" COM3 "$(reg HKCU "$layout_key" SerialPort)"
+same "... at 19200 baud" 19200 "$(reg HKCU "$layout_key" BaudRate)"
+install
+same "a later setup keeps the stored module" 1 "$(reg HKCU "$layout_key" Module)"
+same "... and its rows" 4 "$(reg HKCU "$layout_key" Rows)"
+install "/ROWS=2 /MODULE=COM12:115200"
+same "/MODULE=COM12:115200: the port" COM12 "$(reg HKCU "$layout_key" SerialPort)"
+same "... and the baud rate" 115200 "$(reg HKCU "$layout_key" BaudRate)"
+same "/ROWS=2: two rows again" 2 "$(reg HKCU "$layout_key" Rows)"
+install "/COLUMNS=16 /MODULE=parallel"
+same "/MODULE=parallel: the parallel port again" 0 "$(reg HKCU "$layout_key" Module)"
+same "... the serial port stays for later" COM12 "$(reg HKCU "$layout_key" SerialPort)"
+uninstall
+
+echo "-- the pages of an interactive setup"
+# walk LABEL ARGS: runs the setup with its pages, Next on each; leaves the pages in $pages.
+walk() {
+  local rc
+  pages=$(probe walk 120000 "\"$setup\" $2")
+  rc=$?
+  same "$1: the setup ends well" 0 "$rc"
+}
+walk "a 20 x 4 serial module" "/COLUMNS=20 /ROWS=4 /MODULE=COM3:19200"
+check "... the size page offers 16 x 4 and 20 x 4" grep -q '16 x 4 .*20 x 4' <<<"$pages"
+check "... the module page asks parallel or serial" grep -q 'Parallel port.*Serial module' <<<"$pages"
+last=$(grep '^page=' <<<"$pages" | tail -1)
+check "... the last page names the serial port" grep -q 'serial module on COM3 at 19200 baud' <<<"$last"
+check "... and does not mention the port library" test -z "$(grep -i inpout32 <<<"$last")"
+same "... the rows" 4 "$(reg HKCU "$layout_key" Rows)"
+same "... and the module" 1 "$(reg HKCU "$layout_key" Module)"
+walk "a parallel module" "/MODULE=PARALLEL"
+last=$(grep '^page=' <<<"$pages" | tail -1)
+check "... the last page speaks of the port library" grep -q 'inpout32.dll' <<<"$last"
+same "... the module" 0 "$(reg HKCU "$layout_key" Module)"
+uninstall
+
 echo "-- /D= installs into another folder"
 other='C:\Other Place\Winamp'
 install "/COLUMNS=20 /D=$other"
@@ -214,7 +269,7 @@ check "a later setup updates the same folder" test ! -e "$player_dir/Plugins/gen
 uninstall /REMOVELAYOUT
 check "the files are gone" test ! -e "$(unix_path "$other")/Plugins/gen_quil.dll" \
   -a ! -e "$(unix_path "$other")/Plugins/QuilConfig.exe"
-same "/REMOVELAYOUT removes the stored layout and its empty keys" 3 "$(reg_status HKCU 'Software\Vantrel')"
+same "/REMOVELAYOUT removes the stored layout, the module's values and their empty keys" 3 "$(reg_status HKCU 'Software\Vantrel')"
 
 echo "-- the player's install key, then nothing registered"
 probe reg-del HKLM "$player_entry"

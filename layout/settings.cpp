@@ -1,5 +1,7 @@
 #include "layout/settings.h"
 
+#include <algorithm>
+
 namespace layout {
 
 int DwordFrom(const DwordSetting& setting, const StoredValue& value) {
@@ -16,17 +18,21 @@ std::optional<std::string> TextFrom(const StoredValue& value) {
     return text.substr(0, text.find('\0'));
 }
 
-std::optional<int> ComPortNumber(const std::string& name) {
-    if (name.size() < 4 || name.size() > 6 || name[3] == '0') return std::nullopt;
+std::optional<std::string> SerialPortName(std::string_view text) {
+    if (text.size() < 4 || text.size() > 6) return std::nullopt;
     for (std::size_t i = 0; i < 3; ++i)
-        if ((name[i] & ~0x20) != "COM"[i]) return std::nullopt;
-    int n = 0;
-    for (std::size_t i = 3; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') return std::nullopt;
-        n = n * 10 + (name[i] - '0');
+        if ((text[i] & ~0x20) != "COM"[i]) return std::nullopt;
+    const std::string_view digits = text.substr(3);
+    if (digits[0] == '0') return std::nullopt;  // no COM0, no leading zeros
+    unsigned number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<unsigned>(c - '0');
     }
-    if (n > kMaxComPort) return std::nullopt;
-    return n;
+    if (number > static_cast<unsigned>(kMaxComPort)) return std::nullopt;
+    return "COM" + std::string(digits);
 }
+
+bool IsBaudRate(uint32_t rate) { return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates); }
 
 }  // namespace layout

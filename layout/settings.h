@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace layout {
@@ -53,8 +54,11 @@ constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 constexpr DwordSetting kBaudRate{"BaudRate", 9600, 115200, 19200};  // and only one of kBaudRates
 constexpr DwordSetting kStartupWaitMs{"StartupWaitMs", 0, 10000, 2000};
 constexpr int kMaxComPort = 256;
-// n for "COMn" (any case, n 1-kMaxComPort without leading zeros); nullopt for any other text.
-std::optional<int> ComPortNumber(const std::string& name);
+
+// A COM port's name as the port is opened: "COM1" ... "COM256" in any case, without leading
+// zeros, given back in upper case; nullopt for anything else.
+std::optional<std::string> SerialPortName(std::string_view text);
+bool IsBaudRate(uint32_t rate);  // one of kBaudRates
 
 // REG_SZ, written by the plugin: what it is doing, for the panel to show.
 constexpr const char* kStatusValue = "DisplayStatus";

@@ -96,6 +96,12 @@ public:
     // A value of the plugin's own beside the stored layout (HKEY_CURRENT_USER, the layout's
     // key): its type and at most 256 bytes; false when there is none.
     virtual bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) = 0;
+    // Writes one such value (REG_DWORD or REG_SZ, the bytes as stored), creating the key;
+    // false when it could not be written. The library reads it with the same schema.
+    virtual bool WritePluginValue(const char* name, uint32_t type, const std::vector<uint8_t>& data) = 0;
+    // The serial ports the system lists (HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM), by
+    // number: "COM1", "COM3", "COM10".
+    virtual std::vector<std::string> ListSerialPorts() = 0;
 
     // Opens a web address in the user's browser, with no window of its own; failures are silent.
     virtual void OpenWebAddress(const std::string& address) = 0;

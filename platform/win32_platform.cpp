@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "player/round.h"
@@ -121,6 +122,42 @@ bool Win32Platform::ReadPluginValue(const char* name, uint32_t& type, std::vecto
     type = value.type;
     data = std::move(value.data);
     return true;
+}
+
+bool Win32Platform::WritePluginValue(const char* name, uint32_t type, const std::vector<uint8_t>& data) {
+    HKEY raw = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    win32::UniqueKey key(raw);
+    return RegSetValueExA(key.get(), name, 0, type, data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+// Each value of the key is one port: its data is the port's name, whatever the value is called.
+std::vector<std::string> Win32Platform::ListSerialPorts() {
+    std::vector<std::string> ports;
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS)
+        return ports;
+    win32::UniqueKey key(raw);
+    for (DWORD i = 0; i < 1024; ++i) {
+        char valueName[256];
+        DWORD nameSize = sizeof valueName;
+        BYTE data[64];
+        DWORD dataSize = sizeof data;
+        DWORD type = REG_NONE;
+        const LONG rc = RegEnumValueA(key.get(), i, valueName, &nameSize, nullptr, &type, data, &dataSize);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS || type != REG_SZ) continue;
+        layout::StoredValue value{true, type, std::vector<uint8_t>(data, data + dataSize)};
+        const auto text = layout::TextFrom(value);
+        if (const auto port = text ? layout::SerialPortName(*text) : std::nullopt) ports.push_back(*port);
+    }
+    std::sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    return ports;
 }
 
 std::string Win32Platform::ExecutablePath() {

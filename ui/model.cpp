@@ -111,6 +111,13 @@ void ComboBox::SetItemIndex(int index) {
     Changed(Prop::ItemIndex);
 }
 
+void ComboBox::SetItems(std::vector<std::string> items) {
+    if (items == items_) return;
+    items_ = std::move(items);
+    itemIndex_ = -1;
+    Changed(Prop::Items);
+}
+
 // ---- Image, Timer
 
 Image::Image(Form& form, const ControlDesc& desc, Control* parent) : Control(form, desc, parent) {

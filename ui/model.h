@@ -34,7 +34,7 @@ using ShiftState = unsigned;
 constexpr unsigned kMbOk = 0x0;
 constexpr unsigned kMbIconError = 0x10;
 
-enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer, Caption, Frame };
+enum class Prop { Checked, Enabled, Visible, Text, Picture, ItemIndex, Timer, Caption, Frame, Items };
 enum class FormProp { Caption, ClientSize, Border };
 
 // The platform's conversion error and its other user-facing errors: the message is what
@@ -182,6 +182,8 @@ public:
     int ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int index);  // runs no handler
     const std::vector<std::string>& Items() const { return items_; }
+    // New entries (a list the system gives at run time); the text stays, no handler runs.
+    void SetItems(std::vector<std::string> items);
 
     NotifyEvent OnChange;
 

@@ -33,8 +33,7 @@ int DwordOf(const layout::DwordSetting& setting, const ValueReader& read, std::v
 void ReadSerial(ModuleSettings& module, const ValueReader& read) {
     module.kind = DwordOf(layout::kModule, read, module.ignored);
     module.baudRate = DwordOf(layout::kBaudRate, read, module.ignored);
-    if (std::find(std::begin(layout::kBaudRates), std::end(layout::kBaudRates), uint32_t(module.baudRate)) ==
-        std::end(layout::kBaudRates)) {
+    if (!layout::IsBaudRate(static_cast<uint32_t>(module.baudRate))) {
         module.baudRate = layout::kBaudRate.fallback;
         module.ignored.push_back(layout::kBaudRate.name);
     }
@@ -42,9 +41,9 @@ void ReadSerial(ModuleSettings& module, const ValueReader& read) {
     const layout::StoredValue port = read(layout::kSerialPortValue);
     if (!port.found) return;
     const std::optional<std::string> text = layout::TextFrom(port);
-    const std::optional<int> number = text ? layout::ComPortNumber(*text) : std::nullopt;
-    if (number)
-        module.serialPort = "COM" + std::to_string(*number);
+    const std::optional<std::string> name = text ? layout::SerialPortName(*text) : std::nullopt;
+    if (name)
+        module.serialPort = *name;
     else
         module.ignored.push_back(layout::kSerialPortValue);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/driver/e2e.h"
+#include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 
@@ -99,4 +100,36 @@ E2E_PANEL_TEST(ScreenReaderNamesThePreviewsDisplayAndReadsItsLines) {
         const std::string name = AccName(h);
         if (name.empty() || name[0] == '<') Fail(__FILE__, __LINE__, ClassOf(h) + " '" + Text(h) + "' is unnamed");
     }
+}
+
+E2E_TEST(ScreenReaderNamesEveryControlOfTheModuleWindow) {
+    ClearStored();
+    module::ClearValues();
+    module::SetDword("Module", 1);  // every field in use
+    ComApartment com;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    HWND w = module::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    const auto takers = FocusTakers(w);
+    CHECK(takers.size() >= 12);
+    for (HWND h : takers) {
+        const std::string name = AccName(h);
+        if (name.empty() || name[0] == '<') Fail(__FILE__, __LINE__, ClassOf(h) + " '" + Text(h) + "' is named " + (name.empty() ? "''" : name));
+    }
+    CHECK_EQ(AccName(module::ComboAt(w, module::kSerialPort)), std::string("COM port:"));
+    CHECK_EQ(AccName(At(w, module::kSerialPort)), std::string("COM port:"));
+    CHECK_EQ(AccName(module::ComboAt(w, module::kBaud)), std::string("Baud rate:"));
+    CHECK_EQ(AccName(At(w, module::kWait)), std::string("Start-up wait:"));
+    CHECK_EQ(AccName(At(w, module::kMultiplier)), std::string("Delay multiplier:"));
+    CHECK_EQ(AccName(At(w, module::kSize20x4)), std::string("20 x 4"));
+    CHECK_EQ(AccName(At(w, module::kSerial)), std::string("A serial module (USB or COM port)"));
+    CHECK_EQ(AccName(At(w, module::kOk)), std::string("OK"));
+    Key(VK_ESCAPE);
+    CHECK(module::WaitClosed(panel.Pid()));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    CHECK(panel.WaitExit(10000, code));
+    CHECK(module::ClearValues());
 }

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/driver/e2e.h"
 #include "tests/e2e/driver/kit_about.h"
+#include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 
@@ -131,6 +132,10 @@ void CheckWindow(HWND top, HWND parent, const std::string& where) {
 E2E_TEST(DpiEveryWindowLaysOutWhole) {
     std::printf("    at %d DPI\n", Dpi());
     ClearStored();
+    // A four-row module: the note beside the delays shows too.
+    module::ClearValues();
+    module::SetDword("Rows", 4);
+    module::SetDword("Columns", 20);
     Panel panel;
     HWND main = panel.Open();
     REQUIRE(main != nullptr);
@@ -175,5 +180,13 @@ E2E_TEST(DpiEveryWindowLaysOutWhole) {
     CHECK(EqualRect(&within, &d));
     CHECK((d.bottom - d.top) * 100 >= (slot.bottom - slot.top) * 85);
 
+    HWND moduleWindow = module::OpenByKeys(panel.Pid(), main);
+    REQUIRE(moduleWindow != nullptr);
+    Pause(300);
+    CheckWindow(moduleWindow, moduleWindow, "module window");
+    Key(VK_ESCAPE);
+    CHECK(module::WaitClosed(panel.Pid()));
+
     CHECK(panel.CloseAndWait());
+    CHECK(module::ClearValues());
 }

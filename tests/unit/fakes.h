@@ -245,6 +245,23 @@ public:
         data = it->second.second;
         return true;
     }
+    // Writes go into the same map, so a read after them sees them; `writesKept` false plays a
+    // key that cannot be written.
+    struct ValueWrite {
+        std::string name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+    };
+    std::vector<ValueWrite> valueWrites;
+    bool writesKept = true;
+    bool WritePluginValue(const char* name, uint32_t type, const std::vector<uint8_t>& data) override {
+        Log(std::string("WritePluginValue ") + name);
+        valueWrites.push_back({name, type, data});
+        if (writesKept) pluginValues[name] = {type, data};
+        return writesKept;
+    }
+    std::vector<std::string> serialPorts;
+    std::vector<std::string> ListSerialPorts() override { return serialPorts; }
 
     // Shell.
     std::vector<std::string> opened;

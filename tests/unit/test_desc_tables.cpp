@@ -11,6 +11,7 @@
 #include "forms/About.h"
 #include "forms/CustomPortDlg.h"
 #include "forms/DisplayPreview.h"
+#include "forms/ModuleWindow.h"
 #include "forms/Winampform.h"
 #include "layout/convert.h"
 #include "layout/record.h"
@@ -33,7 +34,8 @@ struct Window {
 const Window kWindows[] = {{"fvarlo", &forms::kFvarloDesc},
                            {"FormAbout", &forms::kFormAboutDesc},
                            {"CustomPortDialog", &forms::kCustomPortDialogDesc},
-                           {"DisplayPreview", &forms::kDisplayPreviewDesc}};
+                           {"DisplayPreview", &forms::kDisplayPreviewDesc},
+                           {"ModuleWindow", &forms::kModuleWindowDesc}};
 
 TEST(DescriptionTables, NamesAreUniqueAndParentsComeFirst) {
     for (const auto& w : kWindows) {

@@ -10,6 +10,7 @@
 #include "layout/plugin_exports.h"
 #include "layout/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
+#include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/support/raw_store.h"
@@ -683,6 +684,28 @@ int main(int argc, char** argv) {
     };
     for (const auto& [mode, step] : photos)
         if (file && std::strcmp(argv[1], mode) == 0) return Photograph(step);
+    // --screenshot-module FILE: the module window over the panel, a 20 x 4 serial module on
+    // COM5 stored; the values are removed again afterwards.
+    if (file && std::strcmp(argv[1], "--screenshot-module") == 0) {
+        namespace mw = e2e::module;
+        mw::ClearValues();
+        mw::SetDword("Columns", 20);
+        mw::SetDword("Rows", 4);
+        mw::SetDword("Module", 1);
+        mw::ListPort("\\Device\\QuilShotSerial", "COM5");
+        const int result = Photograph([&](e2e::Panel& panel, HWND main) {
+            HWND shown = mw::OpenByKeys(panel.Pid(), main);
+            if (!shown) return 5;
+            e2e::settings::ReplaceField(shown, mw::kSerialPort, "COM5");
+            e2e::Pause(800);
+            const bool saved = e2e::SaveWindowBmp(shown, file);
+            panel.Kill();  // the modal window would hold the close
+            return Saved(saved);
+        });
+        mw::ListPort("\\Device\\QuilShotSerial", nullptr);
+        mw::ClearValues();
+        return result;
+    }
     // --screenshot-art DIR: every picture the panel shows, each as a user sees it, for
     // comparing two builds: splash, main (plain logo, side bar, bottom bar, page pictures),
     // logo_over, about and logo_on, as DIR\NAME.bmp.

@@ -48,7 +48,8 @@ void ChooseByKeys(DWORD pid, HWND main) {
 }
 
 // The menu bar's items have no place another process can ask for: click along the bar
-// until the second menu (View) drops down, then click its only item.
+// until the second menu (View) drops down, then click its first item (of two, the module
+// window's below it).
 void ChooseByMouse(DWORD pid, HWND main) {
     MainToFront(main);
     const int barY = -GetSystemMetrics(SM_CYMENU) / 2;
@@ -65,22 +66,23 @@ void ChooseByMouse(DWORD pid, HWND main) {
             MainToFront(main);
             continue;
         }
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        POINT p{(r.left + r.right) / 2, r.top + (r.bottom - r.top) / 4};
         ScreenToClient(main, &p);
         Click(main, p.x, p.y);
         return;
     }
 }
 
-// The check mark as the user sees it: pixels left of the item's caption in the dropped-down
-// View menu that stand out from the item's background (highlighted or not).
+// The check mark as the user sees it: pixels left of the preview item's caption in the
+// dropped-down View menu that stand out from the item's background (highlighted or not).
 bool MenuChecked(DWORD pid, HWND main) {
     HWND popup = OpenViewMenu(pid, main);
     if (!popup) return false;
     Pause(150);
     RECT c;
     GetClientRect(popup, &c);
-    const Pixels px = Grab(popup, RECT{3, 3, std::min<LONG>(18, c.right), c.bottom - 3});
+    // The first of the two items, the preview's.
+    const Pixels px = Grab(popup, RECT{3, 3, std::min<LONG>(18, c.right), 3 + (c.bottom - 6) / 2});
     std::map<uint32_t, int> counts;
     for (uint32_t v : px.data) ++counts[v & 0xFFFFFF];
     uint32_t background = 0;

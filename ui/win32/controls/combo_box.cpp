@@ -2,6 +2,8 @@
 // message (ComboDeferral), so a handler that opens the port dialog does not do so inside it.
 #include "ui/win32/controls/part.h"
 
+#include <algorithm>
+
 #include "ui/win32/accessible.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/logic/deferral.h"
@@ -20,11 +22,9 @@ public:
     void Create() override {
         const auto& d = control_.Desc();
         // The height includes the dropped list.
-        const int height = Scaled(d.height + kItemHeight * static_cast<int>(model_.Items().size()) + 8);
         CreateChild("COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, "",
-                    Scaled(d.width), height);
-        for (const auto& item : model_.Items())
-            SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+                    Scaled(d.width), DroppedHeight());
+        AddItems();
         SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, Scaled(kItemHeight));
         site_.SetTextQuietly(hwnd_, model_.Text());
         // The focus goes to the edit field: it answers a screen reader with the list's name.
@@ -37,6 +37,13 @@ public:
             site_.SetTextQuietly(hwnd_, model_.Text());
         } else if (prop == Prop::ItemIndex) {
             SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(model_.ItemIndex()), 0);
+        } else if (prop == Prop::Items) {
+            SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+            AddItems();
+            const RECT r = Place();
+            SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, DroppedHeight(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            site_.SetTextQuietly(hwnd_, model_.Text());
         } else {
             ControlPart::Mirror(prop);
         }
@@ -64,6 +71,15 @@ public:
 
 private:
     static constexpr int kItemHeight = 13;
+    // The window's height includes the dropped list, at most ten entries high.
+    int DroppedHeight() const {
+        const int shown = std::min(10, std::max(1, static_cast<int>(model_.Items().size())));
+        return Scaled(control_.Desc().height + kItemHeight * shown + 8);
+    }
+    void AddItems() {
+        for (const auto& item : model_.Items())
+            SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
     ComboDeferral deferral_;
 };
 

@@ -1,0 +1,199 @@
+// The module window's logic, and the module's values read and written with the library's
+// schema (layout/settings.h).
+#include "forms/ModuleWindow.h"
+
+#include <string_view>
+#include <tuple>
+
+#include "layout/settings.h"
+
+namespace forms {
+
+namespace {
+
+std::vector<uint8_t> DwordBytes(int v) {
+    const auto u = static_cast<uint32_t>(v);
+    return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+            static_cast<uint8_t>(u >> 24)};
+}
+
+std::vector<uint8_t> TextBytes(const std::string& text) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+// A whole number of at most six digits, nothing else; nullopt otherwise.
+std::optional<int> WholeNumber(std::string_view text) {
+    text = Trimmed(text);
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string BaudList() {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(layout::kBaudRates); ++i) {
+        if (i > 0) out += i + 1 == std::size(layout::kBaudRates) ? " or " : ", ";
+        out += std::to_string(layout::kBaudRates[i]);
+    }
+    return out;
+}
+
+std::string SizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
+
+}  // namespace
+
+layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
+    layout::StoredValue value;
+    value.found = platform.ReadPluginValue(name, value.type, value.data);
+    return value;
+}
+
+bool ModuleValues::Serial() const { return module == layout::kSerialModule; }
+
+ModuleValues StoredModuleValues(platform::Platform& platform) {
+    const auto dword = [&](const layout::DwordSetting& s) { return layout::DwordFrom(s, PluginValue(platform, s.name)); };
+    ModuleValues v;
+    v.columns = dword(layout::kColumns);
+    v.rows = dword(layout::kRows) == 4 ? 4 : layout::kRows.fallback;
+    v.module = dword(layout::kModule);
+    const auto port = layout::TextFrom(PluginValue(platform, layout::kSerialPortValue));
+    v.serialPort = port ? layout::SerialPortName(*port).value_or(layout::kDefaultSerialPort) : layout::kDefaultSerialPort;
+    v.baudRate = dword(layout::kBaudRate);
+    if (!layout::IsBaudRate(static_cast<uint32_t>(v.baudRate))) v.baudRate = layout::kBaudRate.fallback;
+    v.startupWaitMs = dword(layout::kStartupWaitMs);
+    v.delayMultiplier = dword(layout::kDelayMultiplier);
+    return v;
+}
+
+// Nothing is written while nothing changed; otherwise the whole set, so the registry says
+// what the plugin drives without a default to know.
+bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen) {
+    if (StoredModuleValues(platform) == chosen) return true;
+    const auto dword = [&](const layout::DwordSetting& s, int v) {
+        platform.WritePluginValue(s.name, layout::kTypeDword, DwordBytes(v));
+    };
+    dword(layout::kColumns, chosen.columns);
+    dword(layout::kRows, chosen.rows);
+    dword(layout::kModule, chosen.module);
+    platform.WritePluginValue(layout::kSerialPortValue, layout::kTypeString, TextBytes(chosen.serialPort));
+    dword(layout::kBaudRate, chosen.baudRate);
+    dword(layout::kStartupWaitMs, chosen.startupWaitMs);
+    dword(layout::kDelayMultiplier, chosen.delayMultiplier);
+    return StoredModuleValues(platform) == chosen;
+}
+
+std::string DescribeSerialModule(const ModuleValues& v) {
+    return SizeText(v.columns, v.rows) + " serial on " + v.serialPort + " at " + std::to_string(v.baudRate) + " baud";
+}
+
+TModuleWindow::TModuleWindow(ui::Application& app, ui::Form* owner) : ui::Form(app, kModuleWindowDesc, owner) {
+    using namespace std::placeholders;
+    const std::pair<const char*, void (TModuleWindow::*)(ui::Control*)> notify[] = {
+        {"ParallelButtonClick", &TModuleWindow::ParallelButtonClick},
+        {"SerialButtonClick", &TModuleWindow::SerialButtonClick},
+        {"OkButtonClick", &TModuleWindow::OkButtonClick},
+    };
+    for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
+    BindEvents();
+    std::vector<std::string> rates;
+    for (uint32_t rate : layout::kBaudRates) rates.push_back(std::to_string(rate));
+    BaudBox.SetItems(std::move(rates));
+}
+
+std::optional<ModuleValues> TModuleWindow::Edit(const ModuleValues& values, const std::vector<std::string>& ports) {
+    SerialPortBox.SetItems(ports);
+    Show(values);
+    if (ShowModal() != ui::mrOk) return std::nullopt;
+    return accepted_;
+}
+
+void TModuleWindow::Show(const ModuleValues& v) {
+    shown_ = v;
+    ui::RadioButton* const sizes[] = {&Size16x2, &Size20x2, &Size16x4, &Size20x4};
+    const int widths[] = {16, 20, 16, 20}, heights[] = {2, 2, 4, 4};
+    ui::RadioButton* size = &SizeStored;
+    for (int i = 0; i < 4; ++i)
+        if (v.columns == widths[i] && v.rows == heights[i]) size = sizes[i];
+    // A width of its own (the registry's, set by hand) shows as it is and stays unless changed.
+    SizeStored.SetCaption(SizeText(v.columns, v.rows) + " (as stored)");
+    SizeStored.SetVisible(size == &SizeStored);
+    size->SetChecked(true);
+    (v.Serial() ? SerialButton : ParallelButton).SetChecked(true);
+    FollowKind();
+    MultiplierEdit.SetText(std::to_string(v.delayMultiplier));
+    SerialPortBox.SetText(v.serialPort);
+    BaudBox.SetText(std::to_string(v.baudRate));
+    WaitEdit.SetText(std::to_string((v.startupWaitMs + 500) / 1000));
+    shownWait_ = WaitEdit.Text();
+}
+
+void TModuleWindow::FollowKind() {
+    const bool serial = SerialButton.Checked();
+    for (ui::Control* c : {&MultiplierLabel, static_cast<ui::Control*>(&MultiplierEdit), &MultiplierRange})
+        c->SetEnabled(!serial);
+    for (ui::Control* c : {&SerialPortLabel, static_cast<ui::Control*>(&SerialPortBox), &BaudLabel,
+                           static_cast<ui::Control*>(&BaudBox), &WaitLabel, static_cast<ui::Control*>(&WaitEdit),
+                           &WaitSeconds})
+        c->SetEnabled(serial);
+}
+
+void TModuleWindow::ParallelButtonClick(ui::Control*) { FollowKind(); }
+
+void TModuleWindow::SerialButtonClick(ui::Control*) { FollowKind(); }
+
+std::optional<ModuleValues> TModuleWindow::Read() {
+    const auto refuse = [this](const std::string& text) {
+        SetModalResult(ui::mrNone);
+        App().MessageBox(text, "Error", ui::kMbIconError);
+        return std::nullopt;
+    };
+    ModuleValues v = shown_;
+    const std::pair<ui::RadioButton*, std::pair<int, int>> sizes[] = {
+        {&Size16x2, {16, 2}}, {&Size20x2, {20, 2}}, {&Size16x4, {16, 4}}, {&Size20x4, {20, 4}}};
+    for (const auto& [radio, size] : sizes)
+        if (radio->Checked()) std::tie(v.columns, v.rows) = size;
+    // What the greyed half shows stays as it was stored.
+    if (ParallelButton.Checked()) {
+        v.module = layout::kParallelModule;
+        const auto multiplier = WholeNumber(MultiplierEdit.Text());
+        if (!multiplier || *multiplier < layout::kDelayMultiplier.min || *multiplier > layout::kDelayMultiplier.max)
+            return refuse("The delay multiplier must be a whole number from 1 to 16.");
+        v.delayMultiplier = *multiplier;
+        return v;
+    }
+    v.module = layout::kSerialModule;
+    const std::string typed(Trimmed(SerialPortBox.Text()));
+    const auto port = layout::SerialPortName(typed);
+    if (!port) return refuse("\"" + typed + "\" is not a COM port. Choose a port from the list, or type one from COM1 to COM256.");
+    v.serialPort = *port;
+    const auto rate = WholeNumber(BaudBox.Text());
+    if (!rate || !layout::IsBaudRate(static_cast<uint32_t>(*rate)))
+        return refuse("The baud rate must be one of " + BaudList() + ".");
+    v.baudRate = *rate;
+    if (WaitEdit.Text() != shownWait_) {
+        const auto wait = WholeNumber(WaitEdit.Text());
+        if (!wait || *wait * 1000 < layout::kStartupWaitMs.min || *wait * 1000 > layout::kStartupWaitMs.max)
+            return refuse("The start-up wait must be a whole number of seconds from 0 to 10.");
+        v.startupWaitMs = *wait * 1000;
+    }
+    return v;
+}
+
+// OK has already set the window's result; refused input takes it back so the window stays.
+void TModuleWindow::OkButtonClick(ui::Control*) {
+    if (const auto values = Read()) accepted_ = *values;
+}
+
+}  // namespace forms

@@ -1,0 +1,92 @@
+// The module window: which display module is connected and how. Its size, the parallel port
+// of the configuration window or a serial module (its COM port, baud rate and start-up
+// wait), and the parallel module's delay multiplier. The values are the library's own,
+// beside the layout (layout/settings.h); the window only edits them, the configuration
+// window stores them with the layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/settings.h"
+#include "platform/platform.h"
+#include "ui/model.h"
+
+namespace forms {
+
+extern const ui::FormDesc kModuleWindowDesc;
+
+// The module's values as the plugin reads them: every one within its range, else its default.
+struct ModuleValues {
+    int columns = 16;
+    int rows = 2;
+    int module = 0;  // layout::ModuleKind
+    std::string serialPort;
+    int baudRate = 19200;
+    int startupWaitMs = 2000;
+    int delayMultiplier = 1;
+
+    bool FourRows() const { return rows == 4; }
+    bool Serial() const;
+    bool operator==(const ModuleValues&) const = default;
+};
+
+// One of the values the library keeps beside the layout, as the registry holds it.
+layout::StoredValue PluginValue(platform::Platform& platform, const char* name);
+// Read through the platform's plugin-value read, with the library's schema.
+ModuleValues StoredModuleValues(platform::Platform& platform);
+// Writes the values when they differ from what is stored, then reads them back; false when
+// what is stored is not `chosen`.
+bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen);
+// "20 x 4 serial on COM5 at 19200 baud".
+std::string DescribeSerialModule(const ModuleValues& values);
+
+class TModuleWindow : public ui::Form {
+public:
+    TModuleWindow(ui::Application& app, ui::Form* owner);
+
+    // Shows `values`, with `ports` (the system's) in the port list, and runs modally: the
+    // values accepted with OK, or nullopt.
+    std::optional<ModuleValues> Edit(const ModuleValues& values, const std::vector<std::string>& ports);
+
+    ui::Control& SizeBox = Get<ui::Control>("SizeBox");
+    ui::RadioButton& Size16x2 = Get<ui::RadioButton>("Size16x2");
+    ui::RadioButton& Size20x2 = Get<ui::RadioButton>("Size20x2");
+    ui::RadioButton& Size16x4 = Get<ui::RadioButton>("Size16x4");
+    ui::RadioButton& Size20x4 = Get<ui::RadioButton>("Size20x4");
+    ui::RadioButton& SizeStored = Get<ui::RadioButton>("SizeStored");
+    ui::Control& ConnectionBox = Get<ui::Control>("ConnectionBox");
+    ui::RadioButton& ParallelButton = Get<ui::RadioButton>("ParallelButton");
+    ui::RadioButton& SerialButton = Get<ui::RadioButton>("SerialButton");
+    ui::Control& MultiplierLabel = Get<ui::Control>("MultiplierLabel");
+    ui::MaskEdit& MultiplierEdit = Get<ui::MaskEdit>("MultiplierEdit");
+    ui::Control& MultiplierRange = Get<ui::Control>("MultiplierRange");
+    ui::Control& SerialPortLabel = Get<ui::Control>("SerialPortLabel");
+    ui::ComboBox& SerialPortBox = Get<ui::ComboBox>("SerialPortBox");
+    ui::Control& BaudLabel = Get<ui::Control>("BaudLabel");
+    ui::ComboBox& BaudBox = Get<ui::ComboBox>("BaudBox");
+    ui::Control& WaitLabel = Get<ui::Control>("WaitLabel");
+    ui::MaskEdit& WaitEdit = Get<ui::MaskEdit>("WaitEdit");
+    ui::Control& WaitSeconds = Get<ui::Control>("WaitSeconds");
+    ui::Button& OkButton = Get<ui::Button>("OkButton");
+    ui::Button& CancelButton = Get<ui::Button>("CancelButton");
+
+    void ParallelButtonClick(ui::Control* sender);
+    void SerialButtonClick(ui::Control* sender);
+    void OkButtonClick(ui::Control* sender);
+
+private:
+    void Show(const ModuleValues& values);
+    // Greys what the chosen kind of module does not use.
+    void FollowKind();
+    // The values the window shows; nullopt (and the "Error" box) when one is refused.
+    std::optional<ModuleValues> Read();
+
+    ModuleValues shown_;
+    std::string shownWait_;
+    ModuleValues accepted_;
+};
+
+}  // namespace forms
