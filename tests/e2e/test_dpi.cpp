@@ -166,6 +166,8 @@ E2E_TEST(DpiEveryWindowLaysOutWhole) {
     PostMessageA(about, WM_CLOSE, 0, 0);
     CHECK(WaitNoAboutWindow(panel.Pid(), 5000) != 0);
 
+    // The preview as designed, on two rows: it opens at the stored size.
+    CHECK(module::ClearValues());
     preview::ChooseByKeys(panel.Pid(), main);
     HWND shown = preview::WaitOpen(panel.Pid());
     REQUIRE(shown != nullptr);
