@@ -55,12 +55,12 @@ public:
             library_.out32(static_cast<short>(module::RegisterAddress(static_cast<uint16_t>(address_), reg)),
                            static_cast<short>(value));
     }
-    // At least us: long waits sleep most of the time, the rest spins on the counter, as the
-    // system's sleep is coarse.
+    // At least us, counted in the counter's own ticks: long waits sleep most of the time, the
+    // rest spins, as the system's sleep is coarse.
     void WaitMicroseconds(uint32_t us) override {
-        const int64_t until = NowUs() + us;
+        const int64_t until = win32::CounterTicks() + win32::TicksForMicroseconds(us);
         if (us >= 3000) Sleep((us - 2000) / 1000);
-        while (NowUs() < until) {
+        while (win32::CounterTicks() < until) {
         }
     }
 

@@ -28,7 +28,7 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.layout.bothPages = window.bothPages;
     for (std::size_t page = 0; page < 2; ++page) settings.layout.delaySeconds[page] = SecondsOf(window.delayTexts[page]);
     settings.module.port = layout::PortValueForChoice(window.portText, window.customPort);
-    settings.columns = layout::DwordFrom(layout::kColumns, read(layout::kColumns.name));
+    settings.module.columns = layout::DwordFrom(layout::kColumns, read(layout::kColumns.name));
     settings.module.delayMultiplier = layout::DwordFrom(layout::kDelayMultiplier, read(layout::kDelayMultiplier.name));
     return settings;
 }

@@ -18,6 +18,8 @@ namespace quil_plugin {
 struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
     int delayMultiplier = layout::kDelayMultiplier.fallback;
+    // The width of the frames: a narrower one would leave the old width's cells standing.
+    int columns = layout::kColumns.fallback;
 
     bool operator==(const ModuleSettings&) const = default;
 };
@@ -25,7 +27,6 @@ struct ModuleSettings {
 struct Settings {
     display::LayoutShown layout;
     ModuleSettings module;
-    int columns = layout::kColumns.fallback;
 };
 
 // Reads one of the plugin's values by name (layout/settings.h) from where they are kept.

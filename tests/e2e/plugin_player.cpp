@@ -2,8 +2,9 @@
 // class answers the queries in this process; it loads gen_quil.dll from a Plugins folder as
 // the player does, fills in the plugin's header, calls init and quit on the window's thread,
 // unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
-// memory, every port write the test inpout32.dll recorded, and how long after the round of
-// queries that found a changed frame its last write came) into a report for the test.
+// memory, every port write the test inpout32.dll recorded in the counter's ticks, and how
+// long after the round of queries that found a changed frame its last write came) into a
+// report for the test.
 //
 //   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
 //
@@ -39,17 +40,27 @@ struct PluginHeader {
 using GetPlugin = PluginHeader*(__cdecl*)();
 
 struct Write {
-    int64_t us;
+    int64_t ticks;  // of the performance counter
     uint16_t port;
     uint16_t value;
 };
 using RecordedWritesFn = int(__stdcall*)(Write*, int);
 
-int64_t NowUs() {
-    LARGE_INTEGER f, c;
+int64_t Frequency() {
+    LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+}
+
+int64_t MicrosecondsOf(int64_t ticks) {
+    const int64_t f = Frequency();
+    return ticks / f * 1'000'000 + ticks % f * 1'000'000 / f;
+}
+
+int64_t NowUs() {
+    LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
-    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+    return MicrosecondsOf(c.QuadPart);
 }
 
 int Threads() {
@@ -91,14 +102,15 @@ std::vector<int64_t> roundEnds;
 void ReportLatency(FILE* report, const std::vector<Write>& writes) {
     std::vector<int64_t> latencies;
     std::size_t first = 0;
+    const auto us = [&](std::size_t i) { return MicrosecondsOf(writes[i].ticks); };
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (i + 1 < writes.size() && writes[i + 1].us - writes[i].us < 40'000) continue;
+        if (i + 1 < writes.size() && us(i + 1) - us(i) < 40'000) continue;
         if (first > 0) {
-            const int64_t start = writes[first].us;
+            const int64_t start = us(first);
             int64_t round = -1;
             for (int64_t end : roundEnds)
                 if (end <= start) round = end;
-            if (round >= 0) latencies.push_back(writes[i].us - round);
+            if (round >= 0) latencies.push_back(us(i) - round);
         }
         first = i + 1;
     }
@@ -200,10 +212,11 @@ int main(int argc, char** argv) {
         if (!writes.empty()) recorded(writes.data(), static_cast<int>(writes.size()));
         FreeLibrary(recorder);
         std::fprintf(report, "recorder_unloaded %d\n", GetModuleHandleA(recorderPath.c_str()) == nullptr ? 1 : 0);
-        std::fprintf(report, "writes %u\n", static_cast<unsigned>(writes.size()));
+        std::fprintf(report, "writes %u\ncounter_frequency %lld\n", static_cast<unsigned>(writes.size()),
+                     static_cast<long long>(Frequency()));
         if (cycles == 1) ReportLatency(report, writes);
         for (const Write& w : writes)
-            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.us), w.port, w.value);
+            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.ticks), w.port, w.value);
     }
     std::fprintf(report, "end\n");
     std::fclose(report);

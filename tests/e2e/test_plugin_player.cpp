@@ -74,13 +74,18 @@ std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
 }
 
 struct PortWrite {
-    int64_t us;
+    int64_t ticks, ns, us;  // the counter's ticks as recorded, and the same in ns and us
     unsigned port, value;
 };
+
+int64_t ScaledTicks(int64_t ticks, int64_t frequency, int64_t perSecond) {
+    return ticks / frequency * perSecond + ticks % frequency * perSecond / frequency;
+}
 
 struct Report {
     std::multimap<std::string, std::string> values;
     std::vector<PortWrite> writes;
+    int64_t frequency = 0;  // of the counter the writes were timed on
     bool complete = false;
 
     std::vector<long long> All(const std::string& key) const {
@@ -110,12 +115,18 @@ Report ReadReport(const std::string& path) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "w") {
             PortWrite w{};
-            std::istringstream(rest) >> w.us >> w.port >> w.value;
+            std::istringstream(rest) >> w.ticks >> w.port >> w.value;
             r.writes.push_back(w);
         } else {
             r.values.emplace(key, rest);
         }
     }
+    r.frequency = r.One("counter_frequency");
+    if (r.frequency > 0)
+        for (PortWrite& w : r.writes) {
+            w.ns = ScaledTicks(w.ticks, r.frequency, 1'000'000'000);
+            w.us = ScaledTicks(w.ticks, r.frequency, 1'000'000);
+        }
     return r;
 }
 
@@ -190,7 +201,7 @@ Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& mo
         if (w.port != kPort && w.port != kPort + 2u) Fail(__FILE__, __LINE__, "a write to another port");
         const bool wasOn = model.DisplayOn();
         model.Write(w.port == kPort + 2u ? module::Register::Control : module::Register::Data,
-                    static_cast<uint8_t>(w.value), w.us * chip::kUs);
+                    static_cast<uint8_t>(w.value), w.ns);
         if (wasOn && !model.DisplayOn() && LineText(model, 0, width) == blank && LineText(model, 1, width) == blank)
             ++out.offWhileBlank;
         if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000)
@@ -400,4 +411,72 @@ E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
     CHECK(box.text.find("QuilConfig.exe was not found") != std::string::npos);
     CHECK(box.text.find("quil_plugins_config") != std::string::npos);
     CHECK(FindWindowA("Tfvarlo", nullptr) == nullptr);
+}
+
+namespace {
+
+// Every wait the driver promises, measured on the recorded ticks: E high for at least 1 us,
+// and from each byte's latch to the next rise of E the byte's execution time (Clear and
+// Return Home 1640 us, the reset sequence's first two function sets 4100 and 100 us, else
+// 40 us), all times the multiplier. Returns the number of waits checked; each short one is
+// a failure with its byte.
+int ExpectWaitsKept(const Report& r, int multiplier) {
+    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t us) {
+        // ticks / frequency < us * multiplier / 1e6, without rounding
+        return (toTicks - fromTicks) * 1'000'000 < us * multiplier * r.frequency;
+    };
+    unsigned control = module::kControlWrite | module::kControlEnableLow, data = 0;
+    int64_t roseAt = -1, latchedAt = -1, needUs = 0;
+    int resetRun = 0, checked = 0, failures = 0;
+    for (const PortWrite& w : r.writes) {
+        if (w.port == kPort) {
+            data = w.value;
+            continue;
+        }
+        const bool wasHigh = !(control & module::kControlEnableLow), high = !(w.value & module::kControlEnableLow);
+        control = w.value;
+        if (!wasHigh && high) {
+            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needUs) && failures++ < 5)
+                Note("only " + std::to_string((w.ticks - latchedAt) * 1'000'000 / r.frequency) + " us of " +
+                     std::to_string(needUs * multiplier) + " after a byte");
+            roseAt = w.ticks;
+        } else if (wasHigh && !high && roseAt >= 0) {
+            if (++checked && shortOf(roseAt, w.ticks, module::kEnablePulseUs) && failures++ < 5)
+                Note("E high for " + std::to_string((w.ticks - roseAt) * 1'000'000'000 / r.frequency) + " ns of " +
+                     std::to_string(module::kEnablePulseUs * multiplier) + " us");
+            const bool instruction = !(w.value & module::kControlData);
+            resetRun = instruction && data == module::instruction::kEightBitReset ? resetRun + 1 : 0;
+            needUs = resetRun == 1   ? module::kResetFirstUs
+                     : resetRun == 2 ? module::kResetSecondUs
+                     : instruction && data >= 0x01 && data <= 0x03 ? module::kClearExecutionUs
+                                                                   : module::kExecutionUs;
+            latchedAt = w.ticks;
+        }
+    }
+    CHECK_EQ(failures, 0);
+    return checked;
+}
+
+}  // namespace
+
+E2E_TEST(PluginWaitsAtLeastWhatItPromisesAtEveryMultiplier) {
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 40;
+    SetDword("Columns", &columns);
+    for (DWORD multiplier : {1u, 4u, 16u}) {
+        Note("delay multiplier " + std::to_string(multiplier));
+        SetDword("DelayMultiplier", &multiplier);
+        const std::string folder = MakePluginsFolder("quil_plugins_timing", true);
+        const Report r = RunPlayer(folder, 1, nullptr, "2000");
+        ExpectCleanCycles(r, 1);
+        REQUIRE(r.frequency > 0);
+        const int checked = ExpectWaitsKept(r, static_cast<int>(multiplier));
+        Note(std::to_string(checked) + " waits measured");
+        CHECK(checked > 200);
+        chip::Model model;
+        Replay(r.writes, 40, model);
+        ExpectNoFaults(model);
+    }
+    SetDword("Columns", nullptr);
+    SetDword("DelayMultiplier", nullptr);
 }

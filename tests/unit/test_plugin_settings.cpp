@@ -78,7 +78,7 @@ TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
     EXPECT_EQ(12, s.layout.lines[3].content);
     EXPECT_TRUE(s.layout.bothPages);
     EXPECT_EQ(0x278u, s.module.port);
-    EXPECT_EQ(20, s.columns);
+    EXPECT_EQ(20, s.module.columns);
     EXPECT_EQ(3, s.module.delayMultiplier);
 }
 
@@ -130,7 +130,7 @@ TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
         const Settings s = FromValue(c.value, c.size);
         EXPECT_EQ(defaults.layout, s.layout) << c.what;
         EXPECT_EQ(layout::kPortLpt1, s.module.port) << c.what;
-        EXPECT_EQ(16, s.columns) << c.what;
+        EXPECT_EQ(16, s.module.columns) << c.what;
         EXPECT_EQ(1, s.module.delayMultiplier) << c.what;
     }
 }
