@@ -11,6 +11,8 @@ std::string StatusText(PortState state, uint32_t port) {
         case PortState::NoDriver: return "No port access: the driver of inpout32.dll is not running";
         case PortState::NoAddress: return "No port access: the Other port has no address";
         case PortState::Stopped: return "Stopped";
+        case PortState::Stuck:
+            return "Stopping: the port library did not return in time; the plugin stays loaded until Winamp closes";
     }
     return "Stopped";
 }

@@ -13,6 +13,7 @@ enum class PortState {
     NoDriver,   // inpout32.dll is there but its driver is not running
     NoAddress,  // the stored port is "Other" without an address
     Stopped,    // the player unloaded the plugin
+    Stuck,      // quit came, but the output thread did not end in time: the library stays loaded
 };
 
 // "Driving the display at 0x378", "No port access: inpout32.dll was not found", ...

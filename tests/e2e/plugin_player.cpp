@@ -10,7 +10,10 @@
 //
 // The first cycle runs for FIRST_MS, or until the event "QUIL_PluginPlayer_<pid>" is set (at
 // most 120 s); later cycles load, run for half a second and unload again. With
-// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does.
+// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does;
+// with QUIL_TEST_SUBCLASS_AFTER=1 the first cycle subclasses the window after init, as
+// another plugin would; with QUIL_TEST_SKIP_QUIT=1 the library is unloaded without quit and
+// the player goes on for a while, its timers and window messages running.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -126,6 +129,34 @@ struct Call {
     int result = -1;
 };
 
+bool EnvIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+// Another plugin's subclass of the player's window, which only passes everything on.
+WNDPROC beforeOther = nullptr;
+LRESULT CALLBACK OtherPluginProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(beforeOther, hwnd, msg, wParam, lParam);
+}
+
+// The player's version as any window message would reach it, through every subclass.
+long long AskVersion(HWND player) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(player, WM_USER, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer)) return -1;
+    return static_cast<long long>(answer);
+}
+
+std::string StatusValue() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantrel\\QUIL\\QUIL_MP3", 0, KEY_QUERY_VALUE, &key)) return "";
+    char text[256] = {};
+    DWORD size = sizeof text - 1, type = 0;
+    const LONG rc = RegQueryValueExA(key, "DisplayStatus", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +206,15 @@ int main(int argc, char** argv) {
         player.RunOnThread([](void* c) { static_cast<Call*>(c)->result = static_cast<Call*>(c)->header->init(); },
                            &call);
         std::fprintf(report, "init_us %lld\ninit_result %d\n", static_cast<long long>(NowUs() - t0), call.result);
+        if (cycle == 1 && EnvIs("QUIL_TEST_SUBCLASS_AFTER", "1"))
+            player.RunOnThread(
+                [](void* w) {
+                    beforeOther = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                        static_cast<HWND>(w), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OtherPluginProc)));
+                },
+                player.Window());
+        std::fflush(report);
+        std::fprintf(report, "answered %lld\n", AskVersion(player.Window()));
         std::fflush(report);
 
         const char* callConfig = std::getenv("QUIL_TEST_CALL_CONFIG");
@@ -190,14 +230,25 @@ int main(int argc, char** argv) {
                      static_cast<long long>(CpuUs() - cpuFrom), static_cast<long long>(NowUs() - wallFrom),
                      memory.committed - memoryBefore.committed, memory.workingSet - memoryBefore.workingSet);
 
-        t0 = NowUs();
-        player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
-        std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+        const bool skipQuit = EnvIs("QUIL_TEST_SKIP_QUIT", "1");
+        if (!skipQuit) {
+            t0 = NowUs();
+            player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
+            std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+            std::fprintf(report, "status_after_quit %s\n", StatusValue().c_str());
+        }
         FreeLibrary(plugin);
         std::fprintf(report, "unloaded %d\n", GetModuleHandleA(pluginPath.c_str()) == nullptr ? 1 : 0);
-        // A thread that ended may take a moment to leave the system's list.
+        std::fflush(report);
+        if (skipQuit) {
+            Sleep(700);  // the plugin's timer would fire into whatever is at its address now
+            std::fprintf(report, "answered_after_unload %lld\n", AskVersion(player.Window()));
+            std::fflush(report);
+        }
+        // A thread that ended may take a moment to leave the system's list, and one that quit
+        // left running ends when the port library returns.
         int threads = Threads();
-        for (int i = 0; i < 50 && threads != threadsBefore; ++i) {
+        for (int i = 0; i < 250 && !skipQuit && threads != threadsBefore; ++i) {
             Sleep(20);
             threads = Threads();
         }

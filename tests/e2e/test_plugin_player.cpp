@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/charset.h"
@@ -132,21 +133,32 @@ Report ReadReport(const std::string& path) {
 
 // Runs plugin_player.exe over the folder; `during` acts while the first cycle runs, then
 // the player is told to quit; without it the first cycle runs for firstMs. driverEnv is
-// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config.
+// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config;
+// env names more variables for the player's process; a non-empty cwd is the player's current
+// directory and goes first on its PATH.
+using Env = std::vector<std::pair<const char*, const char*>>;
 Report RunPlayer(const std::string& folder, int cycles, const std::function<void(DWORD)>& during,
-                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false) {
+                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false,
+                 const Env& env = {}, const std::string& cwd = {}) {
     const std::string report = folder + "\\report.txt";
     DeleteFileA(report.c_str());
     std::string command = "\"" + BinDir() + "\\plugin_player.exe\" \"" + folder + "\" \"" + report + "\" " +
                           std::to_string(cycles) + (firstMs ? std::string(" ") + firstMs : std::string());
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", driverEnv);
     SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", callConfig ? "1" : nullptr);
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, value);
+    char path[32768] = {};
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (!cwd.empty()) SetEnvironmentVariableA("PATH", (cwd + ";" + path).c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", nullptr);
     SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", nullptr);
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, nullptr);
+    if (!cwd.empty()) SetEnvironmentVariableA("PATH", path);
     if (!started) {
         Fail(__FILE__, __LINE__, "plugin_player.exe did not start");
         return {};
@@ -347,14 +359,22 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
         bool library;
         const char* driver;
         const char* status;
+        bool inCurrentDirectory;  // a port library only in the player's current directory and on its PATH
     } cases[] = {
-        {"quil_plugins_nolib", false, nullptr, "No port access: inpout32.dll was not found"},
-        {"quil_plugins_nodriver", true, "closed", "No port access: the driver of inpout32.dll is not running"},
+        {"quil_plugins_nolib", false, nullptr, "No port access: inpout32.dll was not found", false},
+        {"quil_plugins_nodriver", true, "closed", "No port access: the driver of inpout32.dll is not running", false},
+        {"quil_plugins_planted", false, nullptr, "No port access: inpout32.dll was not found", true},
     };
     for (const Case& c : cases) {
         Note(c.name);
         ClearStatus();
         const std::string folder = MakePluginsFolder(c.name, c.library);
+        std::string planted;
+        if (c.inCurrentDirectory) {
+            planted = folder + "\\elsewhere";
+            CreateDirectoryA(planted.c_str(), nullptr);
+            CopyFileA((BinDir() + "\\testlib\\inpout32.dll").c_str(), (planted + "\\inpout32.dll").c_str(), FALSE);
+        }
         std::string status;
         const Report r = RunPlayer(
             folder, 1,
@@ -363,7 +383,7 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
                 status = Status();
                 Pause(700);
             },
-            nullptr, c.driver);
+            nullptr, c.driver, false, {}, planted);
         CHECK_EQ(status, std::string(c.status));
         ExpectCleanCycles(r, 1);
         CHECK_EQ(r.writes.size(), 0u);
@@ -479,4 +499,55 @@ E2E_TEST(PluginWaitsAtLeastWhatItPromisesAtEveryMultiplier) {
     }
     SetDword("Columns", nullptr);
     SetDword("DelayMultiplier", nullptr);
+}
+
+namespace {
+
+constexpr const char* kStuckStatus =
+    "Stopping: the port library did not return in time; the plugin stays loaded until Winamp closes";
+
+}  // namespace
+
+E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_stuck", true);
+    // The module's first write takes 2.5 s, as a port driver installing itself can: quit comes
+    // meanwhile.
+    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_INPOUT_HANG_MS", "2500"}});
+    REQUIRE(r.complete);
+    CHECK(r.One("quit_us") < 1'000'000);
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
+    CHECK_EQ(r.One("unloaded"), 0);  // the thread runs in the library, which stays
+    CHECK_EQ(r.One("threads_after"), r.One("threads_before"));  // it ended by itself
+    CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK_EQ(r.One("recorder_unloaded"), 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    REQUIRE(!replayed.settled.empty());
+    CHECK(!replayed.settled.back().on);
+    CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
+}
+
+E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_noquit", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "700", nullptr, false, {{"QUIL_TEST_SKIP_QUIT", "1"}});
+    REQUIRE(r.complete);
+    CHECK_EQ(r.One("init_result"), 0);
+    CHECK_EQ(r.One("unloaded"), 0);  // the library keeps itself while it runs
+    CHECK_EQ(r.One("answered_after_unload"), 0x2091);  // through the subclass, still there
+    CHECK(!r.writes.empty());
+}
+
+E2E_TEST(PluginInitAfterAQuitThatLeftItsSubclassInTheChainDoesNotSubclassAgain) {
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_subclassed", true);
+    const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_SUBCLASS_AFTER", "1"}});
+    REQUIRE(r.complete);
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    CHECK_EQ(Joined(r.All("answered")), std::string("8337 8337"));  // 0x2091, through every subclass
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // pinned: another subclass calls ours
+    CHECK_EQ(Status(), std::string("Stopped"));
 }

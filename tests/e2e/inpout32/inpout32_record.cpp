@@ -1,8 +1,9 @@
 // A port I/O library of the tests' own, under the name the plugin looks for: it reaches no
 // port, it records every write with its time (the performance counter's own ticks, the same
 // clock in every process, unrounded), so a test can replay them into the chip model and
-// measure every wait exactly. Never
-// installed. QUIL_TEST_INPOUT_DRIVER=closed makes it say that its driver is not running.
+// measure every wait exactly. Never installed. QUIL_TEST_INPOUT_DRIVER=closed makes it say
+// that its driver is not running; QUIL_TEST_INPOUT_HANG_MS=N makes the first write take N ms,
+// as a driver that installs itself on first use can.
 #include <windows.h>
 
 #include <cstdint>
@@ -33,6 +34,9 @@ extern "C" {
 
 void __stdcall Out32(short port, short value) {
     if (!writes) return;
+    static volatile LONG first = 1;
+    if (InterlockedExchange(&first, 0))
+        if (const char* hang = std::getenv("QUIL_TEST_INPOUT_HANG_MS")) Sleep(static_cast<DWORD>(std::atoi(hang)));
     const LONG at = InterlockedIncrement(&count) - 1;
     if (at >= kMaxWrites) return;
     writes[at] = Write{NowTicks(), static_cast<uint16_t>(port), static_cast<uint16_t>(value & 0xFF)};
