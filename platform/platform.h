@@ -96,6 +96,8 @@ public:
     // A value of the plugin's own beside the stored layout (HKEY_CURRENT_USER, the layout's
     // key): its type and at most 256 bytes; false when there is none.
     virtual bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) = 0;
+    // Whether a plugin in a running player holds layout::kPluginRunningName now.
+    virtual bool PluginRunning() = 0;
 
     // Opens a web address in the user's browser, with no window of its own; failures are silent.
     virtual void OpenWebAddress(const std::string& address) = 0;

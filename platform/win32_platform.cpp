@@ -6,6 +6,7 @@
 
 #include "player/round.h"
 #include "layout/plugin_exports.h"
+#include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/handle.h"
 #include "win32/registry.h"
@@ -121,6 +122,14 @@ bool Win32Platform::ReadPluginValue(const char* name, uint32_t& type, std::vecto
     type = value.type;
     data = std::move(value.data);
     return true;
+}
+
+bool Win32Platform::PluginRunning() {
+    if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, layout::kPluginRunningName)) {
+        ::CloseHandle(event);
+        return true;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;  // an elevated player's: there, not ours to open
 }
 
 std::string Win32Platform::ExecutablePath() {

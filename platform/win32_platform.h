@@ -21,6 +21,7 @@ public:
     void SetDefaultValueOfExistingKey(const std::string& key, const std::string& value) override;
     std::string ExecutablePath() override;
     bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) override;
+    bool PluginRunning() override;
     void OpenWebAddress(const std::string& address) override;
     MutexResult CreateNamedMutex(const char* name) override;
     void CloseHandle(Handle handle) override;

@@ -118,8 +118,10 @@ struct OutputThread::Shared {
     explicit Shared(std::string folder) : folder(std::move(folder)) {
         InitializeCriticalSection(&lock);
         wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        running = CreateEventA(nullptr, TRUE, FALSE, layout::kPluginRunningName);
     }
     ~Shared() {
+        if (running) CloseHandle(running);
         if (wake) CloseHandle(wake);
         DeleteCriticalSection(&lock);
     }
@@ -137,6 +139,7 @@ struct OutputThread::Shared {
     const std::string folder;
     CRITICAL_SECTION lock;
     HANDLE wake = nullptr;
+    HANDLE running = nullptr;  // the panel's sign that the status is the plugin's own, now
     // Under lock:
     std::optional<ModuleSettings> restart;
     std::optional<display::Frame> frame;
@@ -217,7 +220,7 @@ void OutputThread::Run(Shared& s) {
             library.Load(s.folder);
             PortState state = library.State();
             if (state == PortState::Driving && restart->port == 0) state = PortState::NoAddress;
-            WriteStatus(StatusText(state, restart->port));
+            WriteStatus(StatusText(state, restart->port, restart->ignored));
             if (state == PortState::Driving) {
                 port.SetAddress(restart->port);
                 driver.emplace(port, restart->delayMultiplier);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "display/render.h"
@@ -20,6 +21,9 @@ struct ModuleSettings {
     int delayMultiplier = layout::kDelayMultiplier.fallback;
     // The width of the frames: a narrower one would leave the old width's cells standing.
     int columns = layout::kColumns.fallback;
+    // The stored values that counted as their defaults, for the status: "Columns 99 ignored:
+    // 8-40"; empty when none.
+    std::string ignored;
 
     bool operator==(const ModuleSettings&) const = default;
 };
@@ -36,5 +40,9 @@ using ValueReader = std::function<layout::StoredValue(const char* name)>;
 // default layout when the record does not load, the port as the panel's port box reads it;
 // the plugin's own values through `read`.
 Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read);
+
+// Why a stored value counts as the setting's default: "Columns 99 ignored: 8-40", "Columns
+// ignored: not a REG_DWORD"; empty when it is missing or used.
+std::string IgnoredValue(const layout::DwordSetting& setting, const layout::StoredValue& value);
 
 }  // namespace quil_plugin

@@ -4,7 +4,9 @@
 
 namespace quil_plugin {
 
-std::string StatusText(PortState state, uint32_t port) {
+namespace {
+
+std::string StateText(PortState state, uint32_t port) {
     switch (state) {
         case PortState::Driving: return "Driving the display at 0x" + layout::Digits(port & 0xFFFFu, 3, 16);
         case PortState::NoLibrary: return "No port access: inpout32.dll was not found";
@@ -15,6 +17,12 @@ std::string StatusText(PortState state, uint32_t port) {
             return "Stopping: the port library did not return in time; the plugin stays loaded until Winamp closes";
     }
     return "Stopped";
+}
+
+}  // namespace
+
+std::string StatusText(PortState state, uint32_t port, const std::string& ignored) {
+    return ignored.empty() ? StateText(state, port) : StateText(state, port) + "; " + ignored;
 }
 
 }  // namespace quil_plugin

@@ -17,6 +17,7 @@ enum class PortState {
 };
 
 // "Driving the display at 0x378", "No port access: inpout32.dll was not found", ...
-std::string StatusText(PortState state, uint32_t port);
+// ignored, when not empty, follows after "; " (the stored values that counted as defaults).
+std::string StatusText(PortState state, uint32_t port, const std::string& ignored = {});
 
 }  // namespace quil_plugin

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/charset.h"
+#include "layout/settings.h"
 #include "tests/e2e/driver/e2e.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
@@ -52,6 +53,12 @@ std::string Status() {
     const LONG rc = RegQueryValueExA(key, "DisplayStatus", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : "(none)";
+}
+
+bool PluginRunningSign() {
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, layout::kPluginRunningName);
+    if (event) CloseHandle(event);
+    return event != nullptr;
 }
 
 void ClearStatus() {
@@ -262,9 +269,11 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
     const std::string folder = MakePluginsFolder("quil_plugins_cycle", true);
     int64_t savedAt = 0;
     std::string statusWhileRunning;
+    bool signWhileRunning = false;
     const Report r = RunPlayer(folder, 1, [&](DWORD) {
         WaitFor([] { return Status() != "(none)"; }, 3000);
         statusWhileRunning = Status();
+        signWhileRunning = PluginRunningSign();
         Pause(1500);  // the title scrolls a few steps
         Panel panel;
         HWND main = panel.Open();
@@ -287,6 +296,8 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
     SetDword("DelayMultiplier", nullptr);
     CHECK_EQ(statusWhileRunning, std::string("Driving the display at 0x378"));
     CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK(signWhileRunning);  // what the panel looks for before it believes the status
+    CHECK(!PluginRunningSign());
     ExpectCleanCycles(r, 1);
     CHECK_EQ(r.One("recorder_unloaded"), 1);
     REQUIRE(!r.writes.empty());

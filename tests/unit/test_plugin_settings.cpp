@@ -135,6 +135,30 @@ TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
     }
 }
 
+TEST(PluginSettings, ValuesIgnoredNameThemselvesInTheStatus) {
+    struct Case {
+        const char* what;
+        StoredValue columns, multiplier;
+        const char* ignored;
+    } cases[] = {
+        {"none stored", {}, {}, ""},
+        {"both used", Dword(20), Dword(16), ""},
+        {"Columns 99", Dword(99), {}, "Columns 99 ignored: 8-40"},
+        {"Columns 7", Dword(7), Dword(2), "Columns 7 ignored: 8-40"},
+        {"DelayMultiplier 0", {}, Dword(0), "DelayMultiplier 0 ignored: 1-16"},
+        {"a negative one, as the DWORD it is", {}, Dword(uint32_t(-3)), "DelayMultiplier 4294967293 ignored: 1-16"},
+        {"Columns as text", Raw(1, {'2', '0', 0}), {}, "Columns ignored: not a REG_DWORD"},
+        {"a short DWORD", {}, Raw(kTypeDword, {2, 0}), "DelayMultiplier ignored: not a REG_DWORD"},
+        {"both", Dword(41), Dword(17), "Columns 41 ignored: 8-40; DelayMultiplier 17 ignored: 1-16"},
+    };
+    for (const auto& c : cases) {
+        const Settings s = FromValue(nullptr, 0, c.columns, c.multiplier);
+        EXPECT_EQ(c.ignored, s.module.ignored) << c.what;
+    }
+    EXPECT_EQ("Driving the display at 0x378; Columns 99 ignored: 8-40",
+              StatusText(PortState::Driving, 0x378, "Columns 99 ignored: 8-40"));
+}
+
 TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("Driving the display at 0x378", StatusText(PortState::Driving, 0x378));
     EXPECT_EQ("Driving the display at 0x3BC", StatusText(PortState::Driving, 0x3BC));
