@@ -158,6 +158,27 @@ void Unsubclass(HWND player) {
     PinLibrary();
 }
 
+// A player started as administrator (as the port library's driver needs once) drops window
+// messages from the panel, which is not: let the panel's "QUIL_Config" and the player's query
+// message through. Looked up at run time: the calls exist from Windows 7 and Vista on.
+void AllowPanelMessages(HWND player, UINT reload) {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (!user32) return;
+    using FilterWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    using FilterProcess = BOOL(WINAPI*)(UINT, DWORD);
+    const auto forWindow = reinterpret_cast<FilterWindow>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+    const auto forProcess = reinterpret_cast<FilterProcess>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+    constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, and MSGFLT_ADD for the older call
+    for (const UINT message : {reload, static_cast<UINT>(WM_USER)}) {
+        if (forWindow)
+            forWindow(player, message, kAllow, nullptr);
+        else if (forProcess)
+            forProcess(message, kAllow);
+    }
+}
+
 HWND CreateTimerWindow() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &TimerProc;
@@ -182,6 +203,7 @@ int __cdecl Init() {
     running->core.Start();
     if (IsWindow(header.hwndParent)) {
         running->reloadMessage = RegisterWindowMessageA(layout::kConfigMessageName);
+        AllowPanelMessages(header.hwndParent, running->reloadMessage);
         Subclass(header.hwndParent);
     }
     return 0;
@@ -220,7 +242,19 @@ std::string PanelPath() {
     return IsFile(beside) ? beside : std::string();
 }
 
+// The panel's main window, when a panel runs: one panel at a time, and a second copy ends
+// silently, so Configure brings the open one to the front instead.
+bool RaiseOpenPanel() {
+    const HWND open = FindWindowA("Tfvarlo", nullptr);
+    if (!open) return false;
+    if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
+    const HWND front = GetLastActivePopup(open);  // a dialog of the panel's, when one is up
+    SetForegroundWindow(front ? front : open);
+    return true;
+}
+
 void __cdecl Config() {
+    if (RaiseOpenPanel()) return;
     const std::string panel = PanelPath();
     if (!panel.empty()) {
         std::string command = "\"" + panel + "\"";

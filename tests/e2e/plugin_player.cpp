@@ -13,7 +13,9 @@
 // QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does;
 // with QUIL_TEST_SUBCLASS_AFTER=1 the first cycle subclasses the window after init, as
 // another plugin would; with QUIL_TEST_SKIP_QUIT=1 the library is unloaded without quit and
-// the player goes on for a while, its timers and window messages running.
+// the player goes on for a while, its timers and window messages running. With
+// QUIL_TEST_RECORD_FILTER=1 the player's own user32 export of ChangeWindowMessageFilterEx
+// points at a recorder first, so that what the plugin asks of the message filter is reported.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -147,6 +149,41 @@ long long AskVersion(HWND player) {
     return static_cast<long long>(answer);
 }
 
+// What the plugin asked of the message filter: the messages it allowed on the player's window.
+using FilterWindowFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+FilterWindowFn realFilter = nullptr;
+HWND filterWindow = nullptr;
+std::vector<UINT> allowed;
+BOOL WINAPI RecordFilter(HWND hwnd, UINT message, DWORD action, void* status) {
+    if (hwnd == filterWindow && action == 1 /* MSGFLT_ALLOW */) allowed.push_back(message);
+    return realFilter ? realFilter(hwnd, message, action, status) : TRUE;
+}
+
+// Points user32's export at RecordFilter, as any GetProcAddress after this finds it. The
+// table holds offsets from the module's base; 32-bit arithmetic wraps, so one below works.
+bool RedirectFilterExport() {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA("user32.dll"));
+    if (!base) return false;
+    const auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* exports = reinterpret_cast<IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    const auto* names = reinterpret_cast<DWORD*>(base + exports->AddressOfNames);
+    const auto* ordinals = reinterpret_cast<WORD*>(base + exports->AddressOfNameOrdinals);
+    auto* functions = reinterpret_cast<DWORD*>(base + exports->AddressOfFunctions);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        if (std::strcmp(reinterpret_cast<const char*>(base + names[i]), "ChangeWindowMessageFilterEx") != 0) continue;
+        DWORD* slot = &functions[ordinals[i]];
+        realFilter = reinterpret_cast<FilterWindowFn>(reinterpret_cast<void*>(base + *slot));
+        DWORD old = 0;
+        if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return false;
+        *slot = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&RecordFilter) - reinterpret_cast<uintptr_t>(base));
+        VirtualProtect(slot, sizeof *slot, old, &old);
+        return true;
+    }
+    return false;
+}
+
 std::string StatusValue() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantrel\\QUIL\\QUIL_MP3", 0, KEY_QUERY_VALUE, &key)) return "";
@@ -179,6 +216,10 @@ int main(int argc, char** argv) {
     player.onAnswer = [](LPARAM query, void*) {
         if (query == 212 && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
     };
+    if (EnvIs("QUIL_TEST_RECORD_FILTER", "1")) {
+        filterWindow = player.Window();
+        std::fprintf(report, "filter_recorded %d\n", RedirectFilterExport() ? 1 : 0);
+    }
     const int threadsBefore = Threads();
     std::fprintf(report, "threads_before %d\n", threadsBefore);
     const std::string recorderPath = folder + "\\inpout32.dll";
@@ -215,6 +256,8 @@ int main(int argc, char** argv) {
                 player.Window());
         std::fflush(report);
         std::fprintf(report, "answered %lld\n", AskVersion(player.Window()));
+        for (UINT message : allowed) std::fprintf(report, "filter_allowed %u\n", message);
+        allowed.clear();
         std::fflush(report);
 
         const char* callConfig = std::getenv("QUIL_TEST_CALL_CONFIG");

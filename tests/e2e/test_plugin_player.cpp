@@ -3,6 +3,7 @@
 // made with real clicks while the plugin runs.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -254,6 +255,12 @@ void ExpectCleanCycles(const Report& r, int cycles) {
     CHECK_EQ(r.Text("description"), std::string("QUIL Display Plugin " QUIL_VERSION_TEXT));
 }
 
+// The status a test leaves would be the next test's (the panel's preview shows it): each
+// plugin test takes its own away at its end.
+struct StatusLeftBehind {
+    ~StatusLeftBehind() { ClearStatus(); }
+};
+
 void StoreTitleOverPlayStatus() {
     SaveStored(1, layout::PageEntry{16, 1, 10, 0, 10000}, layout::PageEntry{}, kPort);
 }
@@ -261,6 +268,7 @@ void StoreTitleOverPlayStatus() {
 }  // namespace
 
 E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const DWORD columns = 20, multiplier = 2;
     SetDword("Columns", &columns);
@@ -350,6 +358,7 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
 }
 
 E2E_TEST(PluginLoadedUnloadedAndLoadedAgainLeavesNothingBehind) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_again", true);
     const Report r = RunPlayer(folder, 3, nullptr, "700");
@@ -364,6 +373,7 @@ E2E_TEST(PluginLoadedUnloadedAndLoadedAgainLeavesNothingBehind) {
 }
 
 E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     struct Case {
         const char* name;
@@ -403,6 +413,7 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
 }
 
 E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_config", false);  // no panel beside it
     Note("the path the panel recorded");
@@ -491,6 +502,7 @@ int ExpectWaitsKept(const Report& r, int multiplier) {
 }  // namespace
 
 E2E_TEST(PluginWaitsAtLeastWhatItPromisesAtEveryMultiplier) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const DWORD columns = 40;
     SetDword("Columns", &columns);
@@ -520,6 +532,7 @@ constexpr const char* kStuckStatus =
 }  // namespace
 
 E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     ClearStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_stuck", true);
@@ -542,6 +555,7 @@ E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
 }
 
 E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_noquit", true);
     const Report r = RunPlayer(folder, 1, nullptr, "700", nullptr, false, {{"QUIL_TEST_SKIP_QUIT", "1"}});
@@ -553,6 +567,7 @@ E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
 }
 
 E2E_TEST(PluginInitAfterAQuitThatLeftItsSubclassInTheChainDoesNotSubclassAgain) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_subclassed", true);
     const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_SUBCLASS_AFTER", "1"}});
@@ -561,4 +576,49 @@ E2E_TEST(PluginInitAfterAQuitThatLeftItsSubclassInTheChainDoesNotSubclassAgain) 
     CHECK_EQ(Joined(r.All("answered")), std::string("8337 8337"));  // 0x2091, through every subclass
     CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // pinned: another subclass calls ours
     CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+E2E_TEST(PluginLetsThePanelsMessagesThroughTheFilterOfAnElevatedPlayer) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_filter", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_RECORD_FILTER", "1"}});
+    ExpectCleanCycles(r, 1);
+    REQUIRE(r.One("filter_recorded") == 1);
+    const std::vector<long long> allowed = r.All("filter_allowed");
+    const auto has = [&](long long message) { return std::find(allowed.begin(), allowed.end(), message) != allowed.end(); };
+    CHECK(has(RegisterWindowMessageA("QUIL_Config")));
+    CHECK(has(WM_USER));  // the player's queries, which the panel's preview sends
+}
+
+E2E_TEST(PluginConfigBringsAnOpenPanelToTheFront) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_front", false);
+    Panel panel;
+    const HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    // Something else is in front, as the player is when its Configure button is clicked.
+    const HWND other = CreateWindowExA(0, "STATIC", "in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                                       nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    Pause(300);
+    const bool otherInFront = GetForegroundWindow() == other;
+    bool raised = false;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD) {
+            raised = WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+            Pause(500);
+        },
+        nullptr, nullptr, true);
+    CHECK(otherInFront);
+    CHECK(raised);
+    int panels = 0;
+    for (HWND w = FindWindowA("Tfvarlo", nullptr); w; w = FindWindowExA(nullptr, w, "Tfvarlo", nullptr)) ++panels;
+    CHECK_EQ(panels, 1);
+    DestroyWindow(other);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    if (!panel.WaitExit(10000, code)) panel.Kill();
 }
