@@ -69,26 +69,68 @@ struct PortLibrary {
     }
 };
 
+// The system timer at 1 ms, asked for only while a frame is written: the default of about
+// 15.6 ms would make every sleep between bytes that long. winmm.dll is loaded by the output
+// thread when first needed, so that the panel, which maps this library too, never loads it.
+class FineTimer {
+public:
+    ~FineTimer() {
+        End();
+        if (winmm_) FreeLibrary(winmm_);
+    }
+    void Begin() {
+        if (held_) return;
+        if (!winmm_ && !tried_) {
+            tried_ = true;
+            const std::string system = SystemFolder();
+            if (!system.empty()) winmm_ = LoadLibraryExA((system + "\\winmm.dll").c_str(), nullptr, 0);
+            if (winmm_) {
+                begin_ = reinterpret_cast<PeriodFn>(reinterpret_cast<void*>(GetProcAddress(winmm_, "timeBeginPeriod")));
+                end_ = reinterpret_cast<PeriodFn>(reinterpret_cast<void*>(GetProcAddress(winmm_, "timeEndPeriod")));
+            }
+        }
+        held_ = begin_ && end_ && begin_(1) == 0;  // TIMERR_NOERROR
+    }
+    void End() {
+        if (held_) end_(1);
+        held_ = false;
+    }
+
+private:
+    using PeriodFn = UINT(WINAPI*)(UINT);
+    HMODULE winmm_ = nullptr;
+    PeriodFn begin_ = nullptr, end_ = nullptr;
+    bool tried_ = false, held_ = false;
+};
+
 // The driver's port over Out32 at the stored address.
 class InpOutPort : public module::Port {
 public:
     explicit InpOutPort(const PortLibrary& library) : library_(library) {}
+    // The frame, initialisation or stop has gone out: the timer goes back to what it was.
+    void Written() { timer_.End(); }
     void SetAddress(uint32_t address) { address_ = address; }
     void Write(module::Register reg, uint8_t value) override {
         if (library_.out32)
             library_.out32(static_cast<short>(module::RegisterAddress(static_cast<uint16_t>(address_), reg)),
                            static_cast<short>(value));
     }
-    // At least us, counted in the counter's own ticks: long waits sleep most of the time, the
-    // rest spins, as the system's sleep is coarse.
+    // At least us, counted in the counter's own ticks. A wait as long as a byte's execution
+    // sleeps (1 ms or more: a step of 21 bytes then takes about 21 ms, well inside a tick, at
+    // no CPU); only shorter ones, the enable pulse, and what is left after a sleep spin.
     void WaitMicroseconds(uint32_t us) override {
         const int64_t until = win32::CounterTicks() + win32::TicksForMicroseconds(us);
-        if (us >= 3000) Sleep((us - 2000) / 1000);
+        if (us >= kSleepFromUs) {
+            timer_.Begin();
+            Sleep(us < 2000 ? 1 : (us - 1000) / 1000);
+        }
         while (win32::CounterTicks() < until) {
         }
     }
 
 private:
+    static constexpr uint32_t kSleepFromUs = module::kExecutionUs;
+    FineTimer timer_;
     const PortLibrary& library_;
     uint32_t address_ = 0;
 };
@@ -225,10 +267,12 @@ void OutputThread::Run(Shared& s) {
                 port.SetAddress(restart->port);
                 driver.emplace(port, restart->delayMultiplier);
                 driver->Start();
+                port.Written();
             }
         }
         if (stop) break;
         if (driver && latest) driver->Show(*latest, static_cast<uint64_t>(NowUs() / 1000));
+        port.Written();
     }
     if (driver) driver->Stop();
     driver.reset();

@@ -519,6 +519,11 @@ E2E_TEST(PluginWaitsAtLeastWhatItPromisesAtEveryMultiplier) {
         chip::Model model;
         Replay(r.writes, 40, model);
         ExpectNoFaults(model);
+        // Waits as long as a byte's execution sleep: spinning them through, 40 columns at
+        // multiplier 16 cost 11% of a core.
+        const long long cpu = r.One("cpu_us"), wall = r.One("wall_us");
+        Note("player CPU: " + std::to_string(cpu / 1000) + " ms in " + std::to_string(wall / 1000) + " ms");
+        CHECK(cpu * 100 < 4 * wall);
     }
     SetDword("Columns", nullptr);
     SetDword("DelayMultiplier", nullptr);
