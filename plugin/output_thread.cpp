@@ -69,15 +69,44 @@ struct PortLibrary {
     }
 };
 
-// The system timer at 1 ms, asked for only while a frame is written: the default of about
-// 15.6 ms would make every sleep between bytes that long. winmm.dll is loaded by the output
-// thread when first needed, so that the panel, which maps this library too, never loads it.
+// Sleeps of about a millisecond: the system's default timer of about 15.6 ms would make every
+// sleep between bytes that long. A high-resolution waitable timer where the system has one
+// (it changes nothing for other programs); else the system timer at 1 ms, asked for only
+// while a frame is written, through winmm.dll, which the output thread loads when first
+// needed, so that the panel, which maps this library too, never loads it.
 class FineTimer {
 public:
+    FineTimer() {
+        // Looked up at run time: kernel32 has it from Vista on, the flag from Windows 10 1803.
+        using CreateFn = HANDLE(WINAPI*)(SECURITY_ATTRIBUTES*, const wchar_t*, DWORD, DWORD);
+        const auto create = reinterpret_cast<CreateFn>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateWaitableTimerExW")));
+        constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+        constexpr DWORD kTimerAllAccess = 0x001F0003;  // TIMER_ALL_ACCESS
+        if (create) waitable_ = create(nullptr, nullptr, kHighResolution, kTimerAllAccess);
+    }
     ~FineTimer() {
         End();
         if (winmm_) FreeLibrary(winmm_);
+        if (waitable_) CloseHandle(waitable_);
     }
+    // Sleeps at least about ms milliseconds, without spinning.
+    void Sleep(DWORD ms) {
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(ms) * 10'000;  // relative, in 100 ns
+        if (waitable_ && SetWaitableTimer(waitable_, &due, 0, nullptr, nullptr, FALSE)) {
+            WaitForSingleObject(waitable_, INFINITE);
+            return;
+        }
+        Begin();
+        ::Sleep(ms);
+    }
+    void End() {
+        if (held_) end_(1);
+        held_ = false;
+    }
+
+private:
     void Begin() {
         if (held_) return;
         if (!winmm_ && !tried_) {
@@ -91,16 +120,12 @@ public:
         }
         held_ = begin_ && end_ && begin_(1) == 0;  // TIMERR_NOERROR
     }
-    void End() {
-        if (held_) end_(1);
-        held_ = false;
-    }
 
-private:
     using PeriodFn = UINT(WINAPI*)(UINT);
     HMODULE winmm_ = nullptr;
     PeriodFn begin_ = nullptr, end_ = nullptr;
     bool tried_ = false, held_ = false;
+    HANDLE waitable_ = nullptr;
 };
 
 // The driver's port over Out32 at the stored address.
@@ -120,10 +145,7 @@ public:
     // no CPU); only shorter ones, the enable pulse, and what is left after a sleep spin.
     void WaitMicroseconds(uint32_t us) override {
         const int64_t until = win32::CounterTicks() + win32::TicksForMicroseconds(us);
-        if (us >= kSleepFromUs) {
-            timer_.Begin();
-            Sleep(us < 2000 ? 1 : (us - 1000) / 1000);
-        }
+        if (us >= kSleepFromUs) timer_.Sleep(us < 2000 ? 1 : (us - 1000) / 1000);
         while (win32::CounterTicks() < until) {
         }
     }
