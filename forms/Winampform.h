@@ -187,8 +187,10 @@ public:
     // What the preview plays: the layout as the window shows it now, saved or not, and a
     // word on the chosen port. The preview exists from its first opening on.
     display::LayoutShown PreviewLayout() const;
-    // The port line ends with the plugin's own status where it keeps one.
+    // The port line ends with the plugin's own status where it keeps one, while the plugin
+    // runs (else that it does not); the status is read at most every kStatusReadMs.
     std::string PortShown() const;
+    static constexpr uint64_t kStatusReadMs = 500;
     TDisplayPreview* Preview() const { return preview_.get(); }
     // The module as the window shows it: what the module window accepted, saved or not,
     // else what is stored.
@@ -213,6 +215,8 @@ private:
     std::optional<ModuleValues> moduleChosen_;  // nothing is written for the module until it is set
     uint16_t customPortAddress_ = 0;
     bool logoPressed_ = false;
+    mutable std::string status_;  // the plugin's status as last read, and when
+    mutable std::optional<uint64_t> statusReadAt_;
 };
 
 }  // namespace forms

@@ -51,9 +51,15 @@ void TDisplayPreview::StartAtPluginSize() {
 }
 
 std::string Tfvarlo::PortShown() const {
-    const std::string status = PluginStatus(platform_);
+    const uint64_t now = platform_.TickMs();
+    if (!statusReadAt_ || now - *statusReadAt_ >= kStatusReadMs) {
+        statusReadAt_ = now;
+        status_ = PluginStatus(platform_);
+        // A status left by a player that crashed, or by one that closed, says nothing now.
+        if (!status_.empty() && !platform_.PluginRunning()) status_ = "not running";
+    }
     const std::string port = ModuleShown().Serial() ? "Module: " + DescribeSerialModule(ModuleShown()) : PortText();
-    return status.empty() ? port : port + "; plugin: " + status;
+    return status_.empty() ? port : port + "; plugin: " + status_;
 }
 
 std::string Tfvarlo::PortText() const {

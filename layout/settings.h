@@ -62,6 +62,9 @@ bool IsBaudRate(uint32_t rate);  // one of kBaudRates
 
 // REG_SZ, written by the plugin: what it is doing, for the panel to show.
 constexpr const char* kStatusValue = "DisplayStatus";
+// A named event that the plugin holds while it runs, so that the panel shows the status only
+// then: a player that crashed leaves the status behind, not the event.
+constexpr const char* kPluginRunningName = "QUIL_PluginRunning";
 
 // A REG_DWORD of exactly four bytes within the setting's range, else its default.
 int DwordFrom(const DwordSetting& setting, const StoredValue& value);

@@ -104,9 +104,9 @@ void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
     rows_ = rows;
     if (full) {
         lastFullMs_ = nowMs;
-        // A stray pulse on E repeats whatever the lines hold; these two heal a display switched
-        // off or an address that runs backwards. (A function set would not: the chip takes one
-        // only when it changes the interface's width.)
+        // These heal a module that lost power and came back (8-bit, one line, display off) and
+        // a stray pulse on E (a display switched off, an address that runs backwards).
+        Instruction(instruction::kEightBitTwoLines);
         Instruction(instruction::kEntryIncrement);
         Instruction(instruction::kDisplayOn);
     }

@@ -82,8 +82,9 @@ public:
     void Start() override;
     // Brings the module to the frame, two rows or four: only the cells and patterns that
     // changed since the last frame, unless the size changed or kFullRewriteMs passed since the last full write (nowMs
-    // is any clock in milliseconds that does not go back); the full write also sends the entry
-    // mode and display on again. Call it at least every few seconds with the latest frame, so
+    // is any clock in milliseconds that does not go back); the full write also sends the
+    // function set, the entry mode and display on again, so that a module that lost power
+    // shows both lines again. Call it at least every few seconds with the latest frame, so
     // that the full write comes. Does nothing before Start.
     void Show(const display::Frame& frame, uint64_t nowMs) override;
     // Clears the module and switches it off.

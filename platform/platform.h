@@ -102,6 +102,8 @@ public:
     // The serial ports the system lists (HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM), by
     // number: "COM1", "COM3", "COM10".
     virtual std::vector<std::string> ListSerialPorts() = 0;
+    // Whether a plugin in a running player holds layout::kPluginRunningName now.
+    virtual bool PluginRunning() = 0;
 
     // Opens a web address in the user's browser, with no window of its own; failures are silent.
     virtual void OpenWebAddress(const std::string& address) = 0;

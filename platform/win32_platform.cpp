@@ -7,6 +7,7 @@
 
 #include "player/round.h"
 #include "layout/plugin_exports.h"
+#include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/handle.h"
 #include "win32/registry.h"
@@ -158,6 +159,14 @@ std::vector<std::string> Win32Platform::ListSerialPorts() {
     });
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
     return ports;
+}
+
+bool Win32Platform::PluginRunning() {
+    if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, layout::kPluginRunningName)) {
+        ::CloseHandle(event);
+        return true;
+    }
+    return GetLastError() == ERROR_ACCESS_DENIED;  // an elevated player's: there, not ours to open
 }
 
 std::string Win32Platform::ExecutablePath() {

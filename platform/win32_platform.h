@@ -23,6 +23,7 @@ public:
     bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) override;
     bool WritePluginValue(const char* name, uint32_t type, const std::vector<uint8_t>& data) override;
     std::vector<std::string> ListSerialPorts() override;
+    bool PluginRunning() override;
     void OpenWebAddress(const std::string& address) override;
     MutexResult CreateNamedMutex(const char* name) override;
     void CloseHandle(Handle handle) override;

@@ -1,6 +1,8 @@
 // The plugin's output thread: it owns the port library and the module, takes the newest frame
 // from one slot guarded by one lock, and never sends a message to any window, so the player's
-// main thread can always wait for it. Win32 only.
+// main thread can always wait for it. The slot, the lock and the wake-up live on the heap,
+// owned jointly by the thread and this object: a thread that does not end in time is left
+// running on them, never killed. Win32 only.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,7 @@ class OutputThread : public ModuleOutput {
 public:
     // pluginFolder: where inpout32.dll is looked for first (the player's Plugins folder).
     explicit OutputThread(std::string pluginFolder);
+    // Asks a thread still running to end and lets go of the shared state; never waits.
     ~OutputThread() override;
     OutputThread(const OutputThread&) = delete;
     OutputThread& operator=(const OutputThread&) = delete;
@@ -26,24 +29,23 @@ public:
     void Restart(const ModuleSettings& module) override;
     void Show(const display::Frame& frame) override;
     // Clears the module and switches it off, unloads the port library and ends the thread,
-    // waiting at most timeoutMs; false when it did not end in time.
+    // waiting at most timeoutMs; false when it did not end in time: the thread then goes on
+    // to do all that by itself, in this library's code, which must stay loaded.
     bool End(DWORD timeoutMs);
 
 private:
-    static DWORD WINAPI Main(void* self);
-    void Run();
+    struct Shared;
+    static DWORD WINAPI Main(void* shared);
+    static void Run(Shared& s);
 
-    std::string folder_;
-    CRITICAL_SECTION lock_;
-    HANDLE wake_ = nullptr;
+    Shared* shared_;
     HANDLE thread_ = nullptr;
-    // Under lock_:
-    std::optional<ModuleSettings> restart_;
-    std::optional<display::Frame> frame_;
-    bool stop_ = false;
 };
 
 // Writes the plugin's status line for the user when it differs from the last one written.
+// Only the output thread calls it.
 void WriteStatus(const std::string& text);
+// The same for the main thread, at once.
+void WriteStatusValue(const std::string& text);
 
 }  // namespace quil_plugin

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "plugin/core/core.h"
 #include "plugin/core/settings.h"
+#include "plugin/core/status.h"
 #include "plugin/output_thread.h"
 #include "player/round.h"
 #include "layout/plugin_exports.h"
@@ -98,9 +100,15 @@ struct Running {
     UINT reloadMessage = 0;
 };
 
-std::optional<Running> running;
-// The procedure we replaced; kept past quit, for a subclass that could not be undone.
+// Plain pointers, so that no destructor of ours runs when the library goes: between init and
+// quit the library holds a reference to itself, so a player that unloads it without quit
+// leaves the timer, the subclass and the output thread in code that stays loaded.
+Running* running = nullptr;
+HMODULE selfReference = nullptr;
+// The procedure we replaced and the window; kept past quit, for a subclass that could not be
+// undone: ours then stays in the chain, and a later init must not subclass again.
 WNDPROC previousProc = nullptr;
+HWND subclassed = nullptr;
 bool previousUnicode = false;
 
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -118,10 +126,19 @@ LRESULT CALLBACK TimerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void Subclass(HWND player) {
+    if (previousProc && subclassed == player && IsWindow(player)) return;  // still in its chain
+    subclassed = player;
     previousUnicode = IsWindowUnicode(player) != FALSE;
     const LONG_PTR ours = reinterpret_cast<LONG_PTR>(&PlayerProc);
     previousProc = reinterpret_cast<WNDPROC>(previousUnicode ? SetWindowLongPtrW(player, GWLP_WNDPROC, ours)
                                                              : SetWindowLongPtrA(player, GWLP_WNDPROC, ours));
+}
+
+// Keeps the library loaded until the process ends, whatever unloads it.
+void PinLibrary() {
+    HMODULE pinned = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&PlayerProc), &pinned);
 }
 
 // Puts the player's procedure back when ours is still the one it calls. When someone
@@ -135,11 +152,31 @@ void Unsubclass(HWND player) {
         const LONG_PTR back = reinterpret_cast<LONG_PTR>(previousProc);
         previousUnicode ? SetWindowLongPtrW(player, GWLP_WNDPROC, back) : SetWindowLongPtrA(player, GWLP_WNDPROC, back);
         previousProc = nullptr;
+        subclassed = nullptr;
         return;
     }
-    HMODULE pinned = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCSTR>(&PlayerProc), &pinned);
+    PinLibrary();
+}
+
+// A player started as administrator (as the port library's driver needs once) drops window
+// messages from the panel, which is not: let the panel's "QUIL_Config" and the player's query
+// message through. Looked up at run time: the calls exist from Windows 7 and Vista on.
+void AllowPanelMessages(HWND player, UINT reload) {
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (!user32) return;
+    using FilterWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+    using FilterProcess = BOOL(WINAPI*)(UINT, DWORD);
+    const auto forWindow = reinterpret_cast<FilterWindow>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+    const auto forProcess = reinterpret_cast<FilterProcess>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+    constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, and MSGFLT_ADD for the older call
+    for (const UINT message : {reload, static_cast<UINT>(WM_USER)}) {
+        if (forWindow)
+            forWindow(player, message, kAllow, nullptr);
+        else if (forProcess)
+            forProcess(message, kAllow);
+    }
 }
 
 HWND CreateTimerWindow() {
@@ -159,12 +196,14 @@ HWND CreateTimerWindow() {
 
 int __cdecl Init() {
     if (running) return 0;
-    running.emplace(header.hwndParent);
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&header), &selfReference);
+    running = new Running(header.hwndParent);
     running->timerWindow = CreateTimerWindow();
     running->output.Begin();
     running->core.Start();
     if (IsWindow(header.hwndParent)) {
         running->reloadMessage = RegisterWindowMessageA(layout::kConfigMessageName);
+        AllowPanelMessages(header.hwndParent, running->reloadMessage);
         Subclass(header.hwndParent);
     }
     return 0;
@@ -178,8 +217,15 @@ void __cdecl Quit() {
         UnregisterClassA(kTimerClass, ThisModule());
     }
     Unsubclass(running->player);
-    running->output.End(kOutputEndMs);
-    running.reset();
+    // A thread that did not end goes on in this library's code: it stays loaded for good.
+    if (!running->output.End(kOutputEndMs)) {
+        PinLibrary();
+        WriteStatusValue(StatusText(PortState::Stuck, 0));
+    }
+    delete running;
+    running = nullptr;
+    // The player's own reference remains while it calls quit, so this never unloads us here.
+    if (HMODULE self = std::exchange(selfReference, nullptr)) FreeLibrary(self);
 }
 
 bool IsFile(const std::string& path) {
@@ -196,7 +242,19 @@ std::string PanelPath() {
     return IsFile(beside) ? beside : std::string();
 }
 
+// The panel's main window, when a panel runs: one panel at a time, and a second copy ends
+// silently, so Configure brings the open one to the front instead.
+bool RaiseOpenPanel() {
+    const HWND open = FindWindowA("Tfvarlo", nullptr);
+    if (!open) return false;
+    if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
+    const HWND front = GetLastActivePopup(open);  // a dialog of the panel's, when one is up
+    SetForegroundWindow(front ? front : open);
+    return true;
+}
+
 void __cdecl Config() {
+    if (RaiseOpenPanel()) return;
     const std::string panel = PanelPath();
     if (!panel.empty()) {
         std::string command = "\"" + panel + "\"";

@@ -30,4 +30,11 @@ inline int64_t CounterIn(int64_t perSecond) {
 inline int64_t CounterMicroseconds() { return CounterIn(1'000'000); }
 inline uint64_t CounterMilliseconds() { return static_cast<uint64_t>(CounterIn(1000)); }
 
+// The counter's ticks that make up at least us microseconds: rounded up, so that a wait
+// measured in them is never shorter than asked.
+inline int64_t TicksForMicroseconds(int64_t us) {
+    const int64_t f = CounterFrequency();
+    return us / 1'000'000 * f + (us % 1'000'000 * f + 999'999) / 1'000'000;
+}
+
 }  // namespace win32

@@ -38,7 +38,7 @@ void PluginCore::Reload() {
 void PluginCore::Render(bool always) {
     const display::TimeOfDay time = environment_.LocalTime();
     const auto changes =
-        playback_->Update(environment_.TickMs(), track_, time, QUIL_PROGRAM_VERSION, settings_.columns,
+        playback_->Update(environment_.TickMs(), track_, time, QUIL_PROGRAM_VERSION, settings_.module.columns,
                           settings_.module.rows);
     if (always || changes.frame) output_.Show(playback_->CurrentFrame());
 }

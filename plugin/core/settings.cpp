@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "layout/convert.h"
 #include "layout/delay.h"
@@ -19,23 +20,24 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
     return static_cast<unsigned>(reading.seconds);
 }
 
+void Note(std::string& ignored, const std::string& what) {
+    if (!what.empty()) ignored += (ignored.empty() ? "" : "; ") + what;
+}
+
 // A stored DWORD through the schema; one that is there but unusable is named in `ignored`.
-int DwordOf(const layout::DwordSetting& setting, const ValueReader& read, std::vector<std::string>& ignored) {
+int DwordOf(const layout::DwordSetting& setting, const ValueReader& read, std::string& ignored) {
     const layout::StoredValue value = read(setting.name);
-    const int v = layout::DwordFrom(setting, value);
-    const auto f = static_cast<uint32_t>(setting.fallback);
-    const std::vector<uint8_t> fallbackBytes = {uint8_t(f), uint8_t(f >> 8), uint8_t(f >> 16), uint8_t(f >> 24)};
-    if (value.found && v == setting.fallback && (value.type != layout::kTypeDword || value.data != fallbackBytes))
-        ignored.push_back(setting.name);
-    return v;
+    Note(ignored, IgnoredValue(setting, value));
+    return layout::DwordFrom(setting, value);
 }
 
 void ReadSerial(ModuleSettings& module, const ValueReader& read) {
     module.kind = DwordOf(layout::kModule, read, module.ignored);
     module.baudRate = DwordOf(layout::kBaudRate, read, module.ignored);
     if (!layout::IsBaudRate(static_cast<uint32_t>(module.baudRate))) {
+        Note(module.ignored, std::string(layout::kBaudRate.name) + " " + std::to_string(module.baudRate) +
+                                 " ignored: 9600, 19200, 38400, 57600 or 115200");
         module.baudRate = layout::kBaudRate.fallback;
-        module.ignored.push_back(layout::kBaudRate.name);
     }
     module.startupWaitMs = DwordOf(layout::kStartupWaitMs, read, module.ignored);
     const layout::StoredValue port = read(layout::kSerialPortValue);
@@ -45,7 +47,8 @@ void ReadSerial(ModuleSettings& module, const ValueReader& read) {
     if (name)
         module.serialPort = *name;
     else
-        module.ignored.push_back(layout::kSerialPortValue);
+        Note(module.ignored, std::string(layout::kSerialPortValue) +
+                                 (text ? " " + *text + " ignored: COM1-COM256" : " ignored: not a REG_SZ"));
 }
 
 }  // namespace
@@ -59,11 +62,23 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.layout.bothPages = window.bothPages;
     for (std::size_t page = 0; page < 2; ++page) settings.layout.delaySeconds[page] = SecondsOf(window.delayTexts[page]);
     settings.module.port = layout::PortValueForChoice(window.portText, window.customPort);
-    settings.columns = DwordOf(layout::kColumns, read, settings.module.ignored);
+    settings.module.columns = DwordOf(layout::kColumns, read, settings.module.ignored);
     settings.module.delayMultiplier = DwordOf(layout::kDelayMultiplier, read, settings.module.ignored);
-    settings.module.rows = display::RowsOf(DwordOf(layout::kRows, read, settings.module.ignored));
+    const int rows = DwordOf(layout::kRows, read, settings.module.ignored);
+    settings.module.rows = display::RowsOf(rows);
+    if (rows != settings.module.rows) Note(settings.module.ignored, "Rows " + std::to_string(rows) + " ignored: 2 or 4");
     ReadSerial(settings.module, read);
     return settings;
+}
+
+std::string IgnoredValue(const layout::DwordSetting& setting, const layout::StoredValue& value) {
+    if (!value.found) return {};
+    const std::string name = setting.name;
+    if (value.type != layout::kTypeDword || value.data.size() != 4) return name + " ignored: not a REG_DWORD";
+    const uint32_t v = static_cast<uint32_t>(value.data[0] | value.data[1] << 8 | value.data[2] << 16) |
+                       static_cast<uint32_t>(value.data[3]) << 24;
+    if (v >= static_cast<uint32_t>(setting.min) && v <= static_cast<uint32_t>(setting.max)) return {};
+    return name + " " + std::to_string(v) + " ignored: " + std::to_string(setting.min) + "-" + std::to_string(setting.max);
 }
 
 }  // namespace quil_plugin

@@ -19,14 +19,16 @@ namespace quil_plugin {
 struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
     int delayMultiplier = layout::kDelayMultiplier.fallback;
+    // The width of the frames: a narrower one would leave the old width's cells standing.
+    int columns = layout::kColumns.fallback;
     int rows = layout::kRows.fallback;  // 2 or 4: the frames' rows, and a new size clears the module
     int kind = layout::kModule.fallback;  // a layout::ModuleKind
     std::string serialPort = layout::kDefaultSerialPort;  // "COM1" ... "COM256"
     int baudRate = layout::kBaudRate.fallback;
     int startupWaitMs = layout::kStartupWaitMs.fallback;
-    // The names of the stored values that were out of range or of another type and read as
-    // their defaults, for the status to say.
-    std::vector<std::string> ignored;
+    // The stored values that counted as their defaults, for the status: "Columns 99 ignored:
+    // 8-40"; empty when none.
+    std::string ignored;
 
     bool operator==(const ModuleSettings&) const = default;
 };
@@ -34,7 +36,6 @@ struct ModuleSettings {
 struct Settings {
     display::LayoutShown layout;
     ModuleSettings module;
-    int columns = layout::kColumns.fallback;
 };
 
 // Reads one of the plugin's values by name (layout/settings.h) from where they are kept.
@@ -45,5 +46,9 @@ using ValueReader = std::function<layout::StoredValue(const char* name)>;
 // the plugin's own values through `read`, each one out of range or of another type as its
 // default (and named in `module.ignored`).
 Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read);
+
+// Why a stored value counts as the setting's default: "Columns 99 ignored: 8-40", "Columns
+// ignored: not a REG_DWORD"; empty when it is missing or used.
+std::string IgnoredValue(const layout::DwordSetting& setting, const layout::StoredValue& value);
 
 }  // namespace quil_plugin

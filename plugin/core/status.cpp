@@ -4,16 +4,22 @@
 
 namespace quil_plugin {
 
-std::string StatusText(PortState state, uint32_t port) {
+namespace {
+
+std::string StateText(PortState state, uint32_t port) {
     switch (state) {
         case PortState::Driving: return "Driving the display at 0x" + layout::Digits(port & 0xFFFFu, 3, 16);
         case PortState::NoLibrary: return "No port access: inpout32.dll was not found";
         case PortState::NoDriver: return "No port access: the driver of inpout32.dll is not running";
         case PortState::NoAddress: return "No port access: the Other port has no address";
         case PortState::Stopped: return "Stopped";
+        case PortState::Stuck:
+            return "Stopping: the port library did not return in time; the plugin stays loaded until Winamp closes";
     }
     return "Stopped";
 }
+
+}  // namespace
 
 std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason) {
     switch (state) {
@@ -24,11 +30,12 @@ std::string SerialStatusText(SerialState state, const std::string& port, int bau
     return "Stopped";
 }
 
-std::string WithIgnored(const std::string& status, const std::vector<std::string>& ignored) {
-    if (ignored.empty()) return status;
-    std::string names;
-    for (const std::string& name : ignored) names += (names.empty() ? "" : ", ") + name;
-    return status + " (stored values out of range or of another type, read as their defaults: " + names + ")";
+std::string WithIgnored(const std::string& status, const std::string& ignored) {
+    return ignored.empty() ? status : status + "; " + ignored;
+}
+
+std::string StatusText(PortState state, uint32_t port, const std::string& ignored) {
+    return WithIgnored(StateText(state, port), ignored);
 }
 
 }  // namespace quil_plugin

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace quil_plugin {
 
@@ -14,10 +13,12 @@ enum class PortState {
     NoDriver,   // inpout32.dll is there but its driver is not running
     NoAddress,  // the stored port is "Other" without an address
     Stopped,    // the player unloaded the plugin
+    Stuck,      // quit came, but the output thread did not end in time: the library stays loaded
 };
 
 // "Driving the display at 0x378", "No port access: inpout32.dll was not found", ...
-std::string StatusText(PortState state, uint32_t port);
+// ignored, when not empty, follows after "; " (the stored values that counted as defaults).
+std::string StatusText(PortState state, uint32_t port, const std::string& ignored = {});
 
 // The serial module's: Stopped is PortState's.
 enum class SerialState {
@@ -29,7 +30,8 @@ enum class SerialState {
 // "The module on COM3 went away, trying again".
 std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {});
 
-// The status, then the stored values that were read as their defaults, when there are any.
-std::string WithIgnored(const std::string& status, const std::vector<std::string>& ignored);
+// The status, then after "; " the stored values that counted as their defaults, when there
+// are any ("Columns 99 ignored: 8-40").
+std::string WithIgnored(const std::string& status, const std::string& ignored);
 
 }  // namespace quil_plugin

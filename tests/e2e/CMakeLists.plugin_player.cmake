@@ -7,5 +7,5 @@ set_target_properties(test_inpout32 PROPERTIES PREFIX "" OUTPUT_NAME inpout32
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/testlib
                       ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/testlib)
 add_executable(plugin_player ${CMAKE_CURRENT_LIST_DIR}/plugin_player.cpp ${CMAKE_CURRENT_LIST_DIR}/driver/test_player.cpp)
-target_link_libraries(plugin_player PRIVATE psapi user32 kernel32)
+target_link_libraries(plugin_player PRIVATE psapi user32 advapi32 kernel32)
 add_dependencies(plugin_player gen_quil test_inpout32)

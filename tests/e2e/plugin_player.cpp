@@ -2,14 +2,20 @@
 // class answers the queries in this process; it loads gen_quil.dll from a Plugins folder as
 // the player does, fills in the plugin's header, calls init and quit on the window's thread,
 // unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
-// memory, every port write the test inpout32.dll recorded, and how long after the round of
-// queries that found a changed frame its last write came) into a report for the test.
+// memory, every port write the test inpout32.dll recorded in the counter's ticks, and how
+// long after the round of queries that found a changed frame its last write came) into a
+// report for the test.
 //
 //   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
 //
 // The first cycle runs for FIRST_MS, or until the event "QUIL_PluginPlayer_<pid>" is set (at
 // most 120 s); later cycles load, run for half a second and unload again. With
-// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does.
+// QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does;
+// with QUIL_TEST_SUBCLASS_AFTER=1 the first cycle subclasses the window after init, as
+// another plugin would; with QUIL_TEST_SKIP_QUIT=1 the library is unloaded without quit and
+// the player goes on for a while, its timers and window messages running. With
+// QUIL_TEST_RECORD_FILTER=1 the player's own user32 export of ChangeWindowMessageFilterEx
+// points at a recorder first, so that what the plugin asks of the message filter is reported.
 // QUIL_TEST_TITLE picks the title it answers: "japanese" or "russian" in UTF-16, "old" for a
 // player that answers 1 to the UTF-16 queries; else it answers as a player before version 5.
 #include <windows.h>
@@ -41,17 +47,27 @@ struct PluginHeader {
 using GetPlugin = PluginHeader*(__cdecl*)();
 
 struct Write {
-    int64_t us;
+    int64_t ticks;  // of the performance counter
     uint16_t port;
     uint16_t value;
 };
 using RecordedWritesFn = int(__stdcall*)(Write*, int);
 
-int64_t NowUs() {
-    LARGE_INTEGER f, c;
+int64_t Frequency() {
+    LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+}
+
+int64_t MicrosecondsOf(int64_t ticks) {
+    const int64_t f = Frequency();
+    return ticks / f * 1'000'000 + ticks % f * 1'000'000 / f;
+}
+
+int64_t NowUs() {
+    LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
-    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+    return MicrosecondsOf(c.QuadPart);
 }
 
 int Threads() {
@@ -94,14 +110,15 @@ std::vector<int64_t> roundEnds;
 void ReportLatency(FILE* report, const std::vector<Write>& writes) {
     std::vector<int64_t> latencies;
     std::size_t first = 0;
+    const auto us = [&](std::size_t i) { return MicrosecondsOf(writes[i].ticks); };
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (i + 1 < writes.size() && writes[i + 1].us - writes[i].us < 40'000) continue;
+        if (i + 1 < writes.size() && us(i + 1) - us(i) < 40'000) continue;
         if (first > 0) {
-            const int64_t start = writes[first].us;
+            const int64_t start = us(first);
             int64_t round = -1;
             for (int64_t end : roundEnds)
                 if (end <= start) round = end;
-            if (round >= 0) latencies.push_back(writes[i].us - round);
+            if (round >= 0) latencies.push_back(us(i) - round);
         }
         first = i + 1;
     }
@@ -116,6 +133,69 @@ struct Call {
     PluginHeader* header;
     int result = -1;
 };
+
+bool EnvIs(const char* name, const char* value) {
+    const char* v = std::getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+// Another plugin's subclass of the player's window, which only passes everything on.
+WNDPROC beforeOther = nullptr;
+LRESULT CALLBACK OtherPluginProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(beforeOther, hwnd, msg, wParam, lParam);
+}
+
+// The player's version as any window message would reach it, through every subclass.
+long long AskVersion(HWND player) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(player, WM_USER, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer)) return -1;
+    return static_cast<long long>(answer);
+}
+
+// What the plugin asked of the message filter: the messages it allowed on the player's window.
+using FilterWindowFn = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+FilterWindowFn realFilter = nullptr;
+HWND filterWindow = nullptr;
+std::vector<UINT> allowed;
+BOOL WINAPI RecordFilter(HWND hwnd, UINT message, DWORD action, void* status) {
+    if (hwnd == filterWindow && action == 1 /* MSGFLT_ALLOW */) allowed.push_back(message);
+    return realFilter ? realFilter(hwnd, message, action, status) : TRUE;
+}
+
+// Points user32's export at RecordFilter, as any GetProcAddress after this finds it. The
+// table holds offsets from the module's base; 32-bit arithmetic wraps, so one below works.
+bool RedirectFilterExport() {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA("user32.dll"));
+    if (!base) return false;
+    const auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto* exports = reinterpret_cast<IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+    const auto* names = reinterpret_cast<DWORD*>(base + exports->AddressOfNames);
+    const auto* ordinals = reinterpret_cast<WORD*>(base + exports->AddressOfNameOrdinals);
+    auto* functions = reinterpret_cast<DWORD*>(base + exports->AddressOfFunctions);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        if (std::strcmp(reinterpret_cast<const char*>(base + names[i]), "ChangeWindowMessageFilterEx") != 0) continue;
+        DWORD* slot = &functions[ordinals[i]];
+        realFilter = reinterpret_cast<FilterWindowFn>(reinterpret_cast<void*>(base + *slot));
+        DWORD old = 0;
+        if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return false;
+        *slot = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&RecordFilter) - reinterpret_cast<uintptr_t>(base));
+        VirtualProtect(slot, sizeof *slot, old, &old);
+        return true;
+    }
+    return false;
+}
+
+std::string StatusValue() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantrel\\QUIL\\QUIL_MP3", 0, KEY_QUERY_VALUE, &key)) return "";
+    char text[256] = {};
+    DWORD size = sizeof text - 1, type = 0;
+    const LONG rc = RegQueryValueExA(key, "DisplayStatus", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : std::string();
+}
 
 }  // namespace
 
@@ -145,6 +225,10 @@ int main(int argc, char** argv) {
     player.onAnswer = [](LPARAM query, void*) {
         if ((query == 212 || query == 213) && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
     };
+    if (EnvIs("QUIL_TEST_RECORD_FILTER", "1")) {
+        filterWindow = player.Window();
+        std::fprintf(report, "filter_recorded %d\n", RedirectFilterExport() ? 1 : 0);
+    }
     const int threadsBefore = Threads();
     std::fprintf(report, "threads_before %d\n", threadsBefore);
     const std::string recorderPath = folder + "\\inpout32.dll";
@@ -172,6 +256,17 @@ int main(int argc, char** argv) {
         player.RunOnThread([](void* c) { static_cast<Call*>(c)->result = static_cast<Call*>(c)->header->init(); },
                            &call);
         std::fprintf(report, "init_us %lld\ninit_result %d\n", static_cast<long long>(NowUs() - t0), call.result);
+        if (cycle == 1 && EnvIs("QUIL_TEST_SUBCLASS_AFTER", "1"))
+            player.RunOnThread(
+                [](void* w) {
+                    beforeOther = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                        static_cast<HWND>(w), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OtherPluginProc)));
+                },
+                player.Window());
+        std::fflush(report);
+        std::fprintf(report, "answered %lld\n", AskVersion(player.Window()));
+        for (UINT message : allowed) std::fprintf(report, "filter_allowed %u\n", message);
+        allowed.clear();
         std::fflush(report);
 
         const char* callConfig = std::getenv("QUIL_TEST_CALL_CONFIG");
@@ -187,14 +282,25 @@ int main(int argc, char** argv) {
                      static_cast<long long>(CpuUs() - cpuFrom), static_cast<long long>(NowUs() - wallFrom),
                      memory.committed - memoryBefore.committed, memory.workingSet - memoryBefore.workingSet);
 
-        t0 = NowUs();
-        player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
-        std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+        const bool skipQuit = EnvIs("QUIL_TEST_SKIP_QUIT", "1");
+        if (!skipQuit) {
+            t0 = NowUs();
+            player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
+            std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+            std::fprintf(report, "status_after_quit %s\n", StatusValue().c_str());
+        }
         FreeLibrary(plugin);
         std::fprintf(report, "unloaded %d\n", GetModuleHandleA(pluginPath.c_str()) == nullptr ? 1 : 0);
-        // A thread that ended may take a moment to leave the system's list.
+        std::fflush(report);
+        if (skipQuit) {
+            Sleep(700);  // the plugin's timer would fire into whatever is at its address now
+            std::fprintf(report, "answered_after_unload %lld\n", AskVersion(player.Window()));
+            std::fflush(report);
+        }
+        // A thread that ended may take a moment to leave the system's list, and one that quit
+        // left running ends when the port library returns.
         int threads = Threads();
-        for (int i = 0; i < 50 && threads != threadsBefore; ++i) {
+        for (int i = 0; i < 250 && !skipQuit && threads != threadsBefore; ++i) {
             Sleep(20);
             threads = Threads();
         }
@@ -209,10 +315,11 @@ int main(int argc, char** argv) {
         if (!writes.empty()) recorded(writes.data(), static_cast<int>(writes.size()));
         FreeLibrary(recorder);
         std::fprintf(report, "recorder_unloaded %d\n", GetModuleHandleA(recorderPath.c_str()) == nullptr ? 1 : 0);
-        std::fprintf(report, "writes %u\n", static_cast<unsigned>(writes.size()));
+        std::fprintf(report, "writes %u\ncounter_frequency %lld\n", static_cast<unsigned>(writes.size()),
+                     static_cast<long long>(Frequency()));
         if (cycles == 1) ReportLatency(report, writes);
         for (const Write& w : writes)
-            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.us), w.port, w.value);
+            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.ticks), w.port, w.value);
     }
     std::fprintf(report, "end\n");
     std::fclose(report);

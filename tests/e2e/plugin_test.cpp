@@ -193,6 +193,41 @@ uint32_t BytesPoppedByCallee(const void* fn, uint32_t a1, uint32_t a2) {
 
 // ---- the checks --------------------------------------------------------------------------
 
+// The preferred base as the file on disk says it.
+uintptr_t PreferredBase(HMODULE module) {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(module, path, MAX_PATH);
+    if (!n || n >= MAX_PATH) return 0;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS32 nt{};
+    const bool read = std::fread(&dos, sizeof dos, 1, f) == 1 && std::fseek(f, dos.e_lfanew, SEEK_SET) == 0 &&
+                      std::fread(&nt, sizeof nt, 1, f) == 1;
+    std::fclose(f);
+    return read ? nt.OptionalHeader.ImageBase : 0;
+}
+
+// A library loaded away from its preferred base has its relocated pages copied into the
+// process's private memory (the panel's): the library's base must not lie in a system
+// library's, or one of the two moves.
+void CheckLoadedWhereItWants(HMODULE module) {
+    CHECK(reinterpret_cast<uintptr_t>(module) == PreferredBase(module), "library loaded at its preferred base");
+    const uintptr_t from = PreferredBase(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) +
+                                                                reinterpret_cast<const IMAGE_DOS_HEADER*>(module)->e_lfanew);
+    const uintptr_t to = from + nt->OptionalHeader.SizeOfImage;
+    for (const char* name : {"user32.dll", "gdi32.dll", "kernel32.dll", "advapi32.dll", "msvcrt.dll", "ntdll.dll"}) {
+        const HMODULE system = LoadLibraryA(name);
+        const uintptr_t base = PreferredBase(system);
+        const auto* snt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(system) +
+                                                                     reinterpret_cast<const IMAGE_DOS_HEADER*>(system)->e_lfanew);
+        const uintptr_t end = base + snt->OptionalHeader.SizeOfImage;
+        CHECK(to <= base || from >= end, std::string("library's address range clear of ") + name + "'s");
+        FreeLibrary(system);
+    }
+}
+
 void CheckCallingConvention(HMODULE module) {
     RecordHeader header{};
     Step("calling QUIL_LoadRegistry with pushed arguments");
@@ -364,6 +399,7 @@ int main() {
     if (module) {
         CheckExportTable(module);
         CheckRuntimeImports(module);
+        CheckLoadedWhereItWants(module);
         CheckCallingConvention(module);
     }
     CHECK(Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9) == 0xCBF43926u, "test's CRC-32 is the standard one");

@@ -12,9 +12,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/charset.h"
+#include "layout/settings.h"
 #include "tests/e2e/driver/e2e.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
@@ -48,6 +50,12 @@ std::string Status() {
     return rc == ERROR_SUCCESS && type == REG_SZ ? std::string(text) : "(none)";
 }
 
+bool PluginRunningSign() {
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, layout::kPluginRunningName);
+    if (event) CloseHandle(event);
+    return event != nullptr;
+}
+
 void ClearStatus() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_SET_VALUE, &key)) return;
@@ -69,13 +77,18 @@ std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
 }
 
 struct PortWrite {
-    int64_t us;
+    int64_t ticks, ns, us;  // the counter's ticks as recorded, and the same in ns and us
     unsigned port, value;
 };
+
+int64_t ScaledTicks(int64_t ticks, int64_t frequency, int64_t perSecond) {
+    return ticks / frequency * perSecond + ticks % frequency * perSecond / frequency;
+}
 
 struct Report {
     std::multimap<std::string, std::string> values;
     std::vector<PortWrite> writes;
+    int64_t frequency = 0;  // of the counter the writes were timed on
     bool complete = false;
 
     std::vector<long long> All(const std::string& key) const {
@@ -105,32 +118,49 @@ Report ReadReport(const std::string& path) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "w") {
             PortWrite w{};
-            std::istringstream(rest) >> w.us >> w.port >> w.value;
+            std::istringstream(rest) >> w.ticks >> w.port >> w.value;
             r.writes.push_back(w);
         } else {
             r.values.emplace(key, rest);
         }
     }
+    r.frequency = r.One("counter_frequency");
+    if (r.frequency > 0)
+        for (PortWrite& w : r.writes) {
+            w.ns = ScaledTicks(w.ticks, r.frequency, 1'000'000'000);
+            w.us = ScaledTicks(w.ticks, r.frequency, 1'000'000);
+        }
     return r;
 }
 
 // Runs plugin_player.exe over the folder; `during` acts while the first cycle runs, then
 // the player is told to quit; without it the first cycle runs for firstMs. driverEnv is
-// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config.
+// QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config;
+// env names more variables for the player's process; a non-empty cwd is the player's current
+// directory and goes first on its PATH.
+using Env = std::vector<std::pair<const char*, const char*>>;
 Report RunPlayer(const std::string& folder, int cycles, const std::function<void(DWORD)>& during,
-                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false) {
+                 const char* firstMs = nullptr, const char* driverEnv = nullptr, bool callConfig = false,
+                 const Env& env = {}, const std::string& cwd = {}) {
     const std::string report = folder + "\\report.txt";
     DeleteFileA(report.c_str());
     std::string command = "\"" + BinDir() + "\\plugin_player.exe\" \"" + folder + "\" \"" + report + "\" " +
                           std::to_string(cycles) + (firstMs ? std::string(" ") + firstMs : std::string());
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", driverEnv);
     SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", callConfig ? "1" : nullptr);
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, value);
+    char path[32768] = {};
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (!cwd.empty()) SetEnvironmentVariableA("PATH", (cwd + ";" + path).c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     SetEnvironmentVariableA("QUIL_TEST_INPOUT_DRIVER", nullptr);
     SetEnvironmentVariableA("QUIL_TEST_CALL_CONFIG", nullptr);
+    for (const auto& [name, value] : env) SetEnvironmentVariableA(name, nullptr);
+    if (!cwd.empty()) SetEnvironmentVariableA("PATH", path);
     if (!started) {
         Fail(__FILE__, __LINE__, "plugin_player.exe did not start");
         return {};
@@ -192,7 +222,7 @@ Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& mo
         if (w.port != kPort && w.port != kPort + 2u) Fail(__FILE__, __LINE__, "a write to another port");
         const bool wasOn = model.DisplayOn();
         model.Write(w.port == kPort + 2u ? module::Register::Control : module::Register::Data,
-                    static_cast<uint8_t>(w.value), w.us * chip::kUs);
+                    static_cast<uint8_t>(w.value), w.ns);
         if (wasOn && !model.DisplayOn() && RowTexts(model, width, rows) == blank) ++out.offWhileBlank;
         if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000) {
             std::vector<std::string> texts = RowTexts(model, width, rows);
@@ -229,6 +259,12 @@ void ExpectCleanCycles(const Report& r, int cycles) {
     CHECK_EQ(r.Text("description"), std::string("QUIL Display Plugin " QUIL_VERSION_TEXT));
 }
 
+// The status a test leaves would be the next test's (the panel's preview shows it): each
+// plugin test takes its own away at its end.
+struct StatusLeftBehind {
+    ~StatusLeftBehind() { ClearStatus(); }
+};
+
 void StoreTitleOverPlayStatus() {
     SaveStored(1, layout::PageEntry{16, 1, 10, 0, 10000}, layout::PageEntry{}, kPort);
 }
@@ -236,6 +272,7 @@ void StoreTitleOverPlayStatus() {
 }  // namespace
 
 E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const DWORD columns = 20, multiplier = 2;
     SetPluginDword("Columns", &columns);
@@ -244,9 +281,11 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
     const std::string folder = MakePluginsFolder("quil_plugins_cycle", true);
     int64_t savedAt = 0;
     std::string statusWhileRunning;
+    bool signWhileRunning = false;
     const Report r = RunPlayer(folder, 1, [&](DWORD) {
         WaitFor([] { return Status() != "(none)"; }, 3000);
         statusWhileRunning = Status();
+        signWhileRunning = PluginRunningSign();
         Pause(1500);  // the title scrolls a few steps
         Panel panel;
         HWND main = panel.Open();
@@ -269,6 +308,8 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
     SetPluginDword("DelayMultiplier", nullptr);
     CHECK_EQ(statusWhileRunning, std::string("Driving the display at 0x378"));
     CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK(signWhileRunning);  // what the panel looks for before it believes the status
+    CHECK(!PluginRunningSign());
     ExpectCleanCycles(r, 1);
     CHECK_EQ(r.One("recorder_unloaded"), 1);
     REQUIRE(!r.writes.empty());
@@ -321,6 +362,7 @@ E2E_TEST(PluginInThePlayerScrollsTheTitleFollowsTheSaveAndStopsClean) {
 }
 
 E2E_TEST(PluginLoadedUnloadedAndLoadedAgainLeavesNothingBehind) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_again", true);
     const Report r = RunPlayer(folder, 3, nullptr, "700");
@@ -335,20 +377,29 @@ E2E_TEST(PluginLoadedUnloadedAndLoadedAgainLeavesNothingBehind) {
 }
 
 E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     struct Case {
         const char* name;
         bool library;
         const char* driver;
         const char* status;
+        bool inCurrentDirectory;  // a port library only in the player's current directory and on its PATH
     } cases[] = {
-        {"quil_plugins_nolib", false, nullptr, "No port access: inpout32.dll was not found"},
-        {"quil_plugins_nodriver", true, "closed", "No port access: the driver of inpout32.dll is not running"},
+        {"quil_plugins_nolib", false, nullptr, "No port access: inpout32.dll was not found", false},
+        {"quil_plugins_nodriver", true, "closed", "No port access: the driver of inpout32.dll is not running", false},
+        {"quil_plugins_planted", false, nullptr, "No port access: inpout32.dll was not found", true},
     };
     for (const Case& c : cases) {
         Note(c.name);
         ClearStatus();
         const std::string folder = MakePluginsFolder(c.name, c.library);
+        std::string planted;
+        if (c.inCurrentDirectory) {
+            planted = folder + "\\elsewhere";
+            CreateDirectoryA(planted.c_str(), nullptr);
+            CopyFileA((BinDir() + "\\testlib\\inpout32.dll").c_str(), (planted + "\\inpout32.dll").c_str(), FALSE);
+        }
         std::string status;
         const Report r = RunPlayer(
             folder, 1,
@@ -357,7 +408,7 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
                 status = Status();
                 Pause(700);
             },
-            nullptr, c.driver);
+            nullptr, c.driver, false, {}, planted);
         CHECK_EQ(status, std::string(c.status));
         ExpectCleanCycles(r, 1);
         CHECK_EQ(r.writes.size(), 0u);
@@ -366,6 +417,7 @@ E2E_TEST(PluginWithoutThePortLibraryOrItsDriverSaysWhyAndWritesNothing) {
 }
 
 E2E_TEST(PluginConfigOpensThePanelOrSaysWhereToFindIt) {
+    const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_config", false);  // no panel beside it
     Note("the path the panel recorded");
@@ -608,6 +660,52 @@ long long LongestAnswerUs(HWND player, DWORD ms) {
 
 }  // namespace
 
+namespace {
+
+// Every wait the driver promises, measured on the recorded ticks: E high for at least 1 us,
+// and from each byte's latch to the next rise of E the byte's execution time (Clear and
+// Return Home 1640 us, the reset sequence's first two function sets 4100 and 100 us, else
+// 40 us), all times the multiplier. Returns the number of waits checked; each short one is
+// a failure with its byte.
+int ExpectWaitsKept(const Report& r, int multiplier) {
+    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t us) {
+        // ticks / frequency < us * multiplier / 1e6, without rounding
+        return (toTicks - fromTicks) * 1'000'000 < us * multiplier * r.frequency;
+    };
+    unsigned control = module::kControlWrite | module::kControlEnableLow, data = 0;
+    int64_t roseAt = -1, latchedAt = -1, needUs = 0;
+    int resetRun = 0, checked = 0, failures = 0;
+    for (const PortWrite& w : r.writes) {
+        if (w.port == kPort) {
+            data = w.value;
+            continue;
+        }
+        const bool wasHigh = !(control & module::kControlEnableLow), high = !(w.value & module::kControlEnableLow);
+        control = w.value;
+        if (!wasHigh && high) {
+            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needUs) && failures++ < 5)
+                Note("only " + std::to_string((w.ticks - latchedAt) * 1'000'000 / r.frequency) + " us of " +
+                     std::to_string(needUs * multiplier) + " after a byte");
+            roseAt = w.ticks;
+        } else if (wasHigh && !high && roseAt >= 0) {
+            if (++checked && shortOf(roseAt, w.ticks, module::kEnablePulseUs) && failures++ < 5)
+                Note("E high for " + std::to_string((w.ticks - roseAt) * 1'000'000'000 / r.frequency) + " ns of " +
+                     std::to_string(module::kEnablePulseUs * multiplier) + " us");
+            const bool instruction = !(w.value & module::kControlData);
+            resetRun = instruction && data == module::instruction::kEightBitReset ? resetRun + 1 : 0;
+            needUs = resetRun == 1   ? module::kResetFirstUs
+                     : resetRun == 2 ? module::kResetSecondUs
+                     : instruction && data >= 0x01 && data <= 0x03 ? module::kClearExecutionUs
+                                                                   : module::kExecutionUs;
+            latchedAt = w.ticks;
+        }
+    }
+    CHECK_EQ(failures, 0);
+    return checked;
+}
+
+}  // namespace
+
 E2E_TEST(PluginSerialModuleShowsTheTitleFollowsTheSaveAndSurvivesBeingUnplugged) {
     REQUIRE(!PtyFolder().empty());
     StoreTitleOverPlayStatus();
@@ -730,7 +828,7 @@ E2E_TEST(PluginSerialModuleOnAPortThatDoesNotExistSaysWhy) {
     StoreSerial(nullptr, 0, 0);
     Note("status: " + status);
     const std::string head = "The port COM42 cannot be opened: ";
-    const std::string tail = " (stored values out of range or of another type, read as their defaults: BaudRate)";
+    const std::string tail = "; BaudRate 14400 ignored: 9600, 19200, 38400, 57600 or 115200";
     CHECK_EQ(status.substr(0, head.size()), head);
     CHECK(status.size() > head.size() + tail.size());
     CHECK(status.size() >= tail.size() && status.substr(status.size() - tail.size()) == tail);
@@ -766,4 +864,131 @@ E2E_TEST(PluginShowsUnicodeTitlesAsTheCharacterTableSays) {
         CHECK(shown > 0);
         if (!shown && replayed.settled.size() > 1) Note("line 1 showed '" + replayed.settled[1].line1 + "'");
     }
+}
+
+E2E_TEST(PluginWaitsAtLeastWhatItPromisesAtEveryMultiplier) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 40;
+    SetPluginDword("Columns", &columns);
+    for (DWORD multiplier : {1u, 4u, 16u}) {
+        Note("delay multiplier " + std::to_string(multiplier));
+        SetPluginDword("DelayMultiplier", &multiplier);
+        const std::string folder = MakePluginsFolder("quil_plugins_timing", true);
+        const Report r = RunPlayer(folder, 1, nullptr, "2000");
+        ExpectCleanCycles(r, 1);
+        REQUIRE(r.frequency > 0);
+        const int checked = ExpectWaitsKept(r, static_cast<int>(multiplier));
+        Note(std::to_string(checked) + " waits measured");
+        CHECK(checked > 200);
+        chip::Model model;
+        Replay(r.writes, 40, model);
+        ExpectNoFaults(model);
+        // Waits as long as a byte's execution sleep: spinning them through, 40 columns at
+        // multiplier 16 cost 11% of a core.
+        const long long cpu = r.One("cpu_us"), wall = r.One("wall_us");
+        Note("player CPU: " + std::to_string(cpu / 1000) + " ms in " + std::to_string(wall / 1000) + " ms");
+        CHECK(cpu * 100 < 4 * wall);
+    }
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("DelayMultiplier", nullptr);
+}
+
+namespace {
+
+constexpr const char* kStuckStatus =
+    "Stopping: the port library did not return in time; the plugin stays loaded until Winamp closes";
+
+}  // namespace
+
+E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_stuck", true);
+    // The module's first write takes 2.5 s, as a port driver installing itself can: quit comes
+    // meanwhile.
+    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_INPOUT_HANG_MS", "2500"}});
+    REQUIRE(r.complete);
+    CHECK(r.One("quit_us") < 1'000'000);
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
+    CHECK_EQ(r.One("unloaded"), 0);  // the thread runs in the library, which stays
+    CHECK_EQ(r.One("threads_after"), r.One("threads_before"));  // it ended by itself
+    CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK_EQ(r.One("recorder_unloaded"), 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    REQUIRE(!replayed.settled.empty());
+    CHECK(!replayed.settled.back().on);
+    CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
+}
+
+E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_noquit", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "700", nullptr, false, {{"QUIL_TEST_SKIP_QUIT", "1"}});
+    REQUIRE(r.complete);
+    CHECK_EQ(r.One("init_result"), 0);
+    CHECK_EQ(r.One("unloaded"), 0);  // the library keeps itself while it runs
+    CHECK_EQ(r.One("answered_after_unload"), 0x2091);  // through the subclass, still there
+    CHECK(!r.writes.empty());
+}
+
+E2E_TEST(PluginInitAfterAQuitThatLeftItsSubclassInTheChainDoesNotSubclassAgain) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_subclassed", true);
+    const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_SUBCLASS_AFTER", "1"}});
+    REQUIRE(r.complete);
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    CHECK_EQ(Joined(r.All("answered")), std::string("8337 8337"));  // 0x2091, through every subclass
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // pinned: another subclass calls ours
+    CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+E2E_TEST(PluginLetsThePanelsMessagesThroughTheFilterOfAnElevatedPlayer) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_filter", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_RECORD_FILTER", "1"}});
+    ExpectCleanCycles(r, 1);
+    REQUIRE(r.One("filter_recorded") == 1);
+    const std::vector<long long> allowed = r.All("filter_allowed");
+    const auto has = [&](long long message) { return std::find(allowed.begin(), allowed.end(), message) != allowed.end(); };
+    CHECK(has(RegisterWindowMessageA("QUIL_Config")));
+    CHECK(has(WM_USER));  // the player's queries, which the panel's preview sends
+}
+
+E2E_TEST(PluginConfigBringsAnOpenPanelToTheFront) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_front", false);
+    Panel panel;
+    const HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    // Something else is in front, as the player is when its Configure button is clicked.
+    const HWND other = CreateWindowExA(0, "STATIC", "in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                                       nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    Pause(300);
+    const bool otherInFront = GetForegroundWindow() == other;
+    bool raised = false;
+    RunPlayer(
+        folder, 1,
+        [&](DWORD) {
+            raised = WaitFor([&] { return GetForegroundWindow() == main; }, 5000);
+            Pause(500);
+        },
+        nullptr, nullptr, true);
+    CHECK(otherInFront);
+    CHECK(raised);
+    int panels = 0;
+    for (HWND w = FindWindowA("Tfvarlo", nullptr); w; w = FindWindowExA(nullptr, w, "Tfvarlo", nullptr)) ++panels;
+    CHECK_EQ(panels, 1);
+    DestroyWindow(other);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    if (!panel.WaitExit(10000, code)) panel.Kill();
 }

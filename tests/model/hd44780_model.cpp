@@ -91,7 +91,25 @@ bool Model::AddressOnLine(uint8_t address) const {
     return address <= 0x27 || (address >= 0x40 && address <= 0x67);
 }
 
+void Model::PowerOff() { powered_ = false; }
+
+void Model::PowerOn(int64_t ns) {
+    powered_ = true;
+    ddram_.fill(' ');
+    lastWritten_.fill(ns);
+    for (std::size_t i = 0; i < cgram_.size(); ++i) cgram_[i] = static_cast<uint8_t>((i * 11 + 5) & 0x1F);
+    eightBit_ = true;
+    pendingLow_ = false;
+    twoLines_ = font5x10_ = shift_ = displayOn_ = false;
+    increment_ = true;
+    toCgram_ = wrapped_ = false;
+    address_ = 0;
+    resetStep_ = 3;
+    busyUntil_ = missedUntil_ = ns + kPowerOnNs;
+}
+
 void Model::Write(module::Register reg, uint8_t value, int64_t ns) {
+    if (!powered_) return;
     if (reg == module::Register::Data) {
         data_ = value;
         return;
@@ -118,6 +136,7 @@ void Model::Write(module::Register reg, uint8_t value, int64_t ns) {
 }
 
 void Model::Latch(bool rs, uint8_t bus, int64_t ns) {
+    if (ns < missedUntil_) return;  // the driver cannot know that the module just came on
     if (ns < busyUntil_) {
         Fault(ns, std::string(rs ? "data " : "instruction ") + Hex(bus) + " while busy, " +
                       std::to_string((busyUntil_ - ns) / kUs) + " us early");

@@ -37,6 +37,11 @@ public:
 
     // One register write at time ns (never before the previous one).
     void Write(module::Register reg, uint8_t value, int64_t ns);
+    // The module's supply goes and comes back: without it every write is lost; when it comes
+    // (at ns), the internal reset leaves the display blank and off, 8-bit, one line, and the
+    // chip busy for 15 ms; the character RAM holds garbage. The driver knows of neither.
+    void PowerOff();
+    void PowerOn(int64_t ns);
 
     const std::vector<std::string>& Faults() const { return faults_; }
     bool DisplayOn() const { return displayOn_; }
@@ -94,6 +99,8 @@ private:
     uint8_t highNibble_ = 0;
     bool twoLines_ = true, font5x10_ = false, increment_ = true, shift_ = false, displayOn_ = true;
     bool toCgram_ = false, wrapped_ = false;
+    bool powered_ = true;
+    int64_t missedUntil_ = -1;  // writes latched while the internal reset runs are lost, no fault
     uint8_t address_ = 0;
     std::array<uint8_t, 128> ddram_{};
     std::array<uint8_t, 64> cgram_{};

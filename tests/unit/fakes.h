@@ -238,7 +238,11 @@ public:
     std::string ExecutablePath() override { return exePath; }
     // The plugin's own values by name: type and bytes.
     std::map<std::string, std::pair<uint32_t, std::vector<uint8_t>>> pluginValues;
+    std::map<std::string, int> pluginValueReads;
+    bool pluginRunning = true;
+    bool PluginRunning() override { return pluginRunning; }
     bool ReadPluginValue(const char* name, uint32_t& type, std::vector<uint8_t>& data) override {
+        ++pluginValueReads[name];
         const auto it = pluginValues.find(name);
         if (it == pluginValues.end()) return false;
         type = it->second.first;

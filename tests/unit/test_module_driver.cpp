@@ -45,6 +45,7 @@ using testing_support::TextFrame;
         if (f.custom[n] && m.Pattern(n) != f.custom[n]->rows)
             return ::testing::AssertionFailure() << "custom pattern " << n << " differs";
     if (!m.DisplayOn()) return ::testing::AssertionFailure() << "display is off";
+    if (!m.TwoLines()) return ::testing::AssertionFailure() << "one-line mode: the bottom line does not show";
     return ::testing::AssertionSuccess();
 }
 
@@ -174,7 +175,7 @@ TEST(ModuleDriver, WhatAFrameCosts) {
     d.Show(f, 0);
     EXPECT_EQ(2, m.Count().addressSets) << "one per line";
     EXPECT_EQ(40, m.Count().dataWrites);
-    EXPECT_EQ(4, m.Count().instructions) << "entry mode and display on come with every full write";
+    EXPECT_EQ(5, m.Count().instructions) << "function set, entry mode and display on come with every full write";
 
     f.rows[1][7] = 'X';
     m.ResetCounts();
@@ -236,7 +237,7 @@ TEST(ModuleDriver, FourRowsLandAtTheFourLineAddresses) {
         EXPECT_TRUE(Shows(m, f));
         EXPECT_EQ(4 + 1, m.Count().addressSets) << "one per row and the pattern's";
         EXPECT_EQ(4 * c.width + 8, m.Count().dataWrites);
-        EXPECT_EQ(2 + 4 + 1, m.Count().instructions) << "entry mode, display on, the address sets";
+        EXPECT_EQ(3 + 4 + 1, m.Count().instructions) << "function set, entry mode, display on, the address sets";
 
         // Rows 3 and 4 alone change: one run each, at their own address.
         f.rows[2][3] = 'x';
@@ -254,7 +255,7 @@ TEST(ModuleDriver, FourRowsLandAtTheFourLineAddresses) {
         d.Show(f, 9'999);
         EXPECT_EQ(0, m.Count().Total());
         d.Show(f, 10'000);
-        EXPECT_EQ(2 + 4 + 4 * c.width + 9, m.Count().Total());
+        EXPECT_EQ(3 + 4 + 4 * c.width + 9, m.Count().Total());
         EXPECT_EQ("", Faults(m));
     }
 }
@@ -352,11 +353,45 @@ TEST(ModuleDriver, FullRewriteEveryTenSecondsHealsGlitches) {
     d.Show(f, 10999);
     EXPECT_EQ(0, m.Count().Total()) << "the same frame within 10 s costs nothing";
     d.Show(f, 11000);
-    EXPECT_EQ(2 + 2 + 32 + 9, m.Count().Total())
-        << "entry mode, display on, two address sets, the cells, and the pattern with its address";
+    EXPECT_EQ(3 + 2 + 32 + 9, m.Count().Total())
+        << "function set, entry mode, display on, two address sets, the cells, and the pattern with its address";
     EXPECT_TRUE(Shows(m, f));
     EXPECT_TRUE(m.Increment());
     EXPECT_EQ("", Faults(m));
+}
+
+TEST(ModuleDriver, ModulePoweredOnLateShowsBothLinesAgainWithinTheFullRewrite) {
+    for (int width : {16, 40}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        Model m;
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        uint64_t now = 0;
+        const auto step = [&] {  // one tick of a scrolling layout
+            now += 125;
+            port.Advance(125 * kMs);
+            const Frame f = Rendered(16, 18, now, width);
+            d.Show(f, now);
+            return f;
+        };
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(Shows(m, step()));
+        m.PowerOff();  // a loose supply: out for two seconds, then back
+        for (int i = 0; i < 16; ++i) step();
+        m.PowerOn(port.Now());
+        const int64_t cameAt = port.Now();
+        Frame f = step();
+        EXPECT_FALSE(Shows(m, f)) << "the module came back blank and off";
+        while (port.Now() - cameAt < 10'600 * kMs && !Shows(m, f)) f = step();
+        EXPECT_TRUE(Shows(m, f)) << "both lines within 10.6 s of the power coming back";
+        // Until then a line of 40 runs past the one line's end; from then on nothing is refused.
+        if (width <= 20) {
+            EXPECT_EQ("", Faults(m));
+        }
+        const std::size_t faults = m.Faults().size();
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(Shows(m, step()));
+        EXPECT_EQ(faults, m.Faults().size()) << Faults(m);
+    }
 }
 
 TEST(ModuleDriver, StopClearsAndSwitchesOff) {
@@ -471,9 +506,10 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
                               port.Now() - 10'600 * kMs)
                         << "step " << step << ", row " << row + 1 << " of " << f.RowCount() << ", column " << i << " of "
                         << f.width;
-            // Never more than a full rewrite: an address set a row, the cells, the patterns.
+            // Never more than a full rewrite: the function set, entry mode and display on, an
+            // address set a row, the cells, the patterns.
             const int cells = f.RowCount() * f.width;
-            ASSERT_LE(m.Count().Total() - before.Total(), 2 + f.RowCount() + cells + 9 * f.CustomInUse()) << "step " << step;
+            ASSERT_LE(m.Count().Total() - before.Total(), 3 + f.RowCount() + cells + 9 * f.CustomInUse()) << "step " << step;
             if (oneCell && dataWrites < cells) {  // not the full rewrite that came due
                 ASSERT_EQ(1, dataWrites) << "step " << step;
                 ASSERT_LE(addressSets, 1) << "step " << step;

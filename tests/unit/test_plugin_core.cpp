@@ -91,7 +91,7 @@ TEST_F(PluginCoreTest, StartsTheModuleAndScrollsTheTitleOnlyWhenTheFrameChanges)
 }
 
 TEST_F(PluginCoreTest, ColumnsSetTheFramesWidth) {
-    env.settings.columns = 20;
+    env.settings.module.columns = 20;
     core.Start();
     Run(kTickMs);
     EXPECT_EQ(20, out.widths.back());
@@ -112,7 +112,7 @@ TEST_F(PluginCoreTest, ReloadShowsTheNewLayoutAtOnceFromPageOne) {
     EXPECT_EQ(1u, out.restarts.size()) << "same port and timing: the module keeps running";
 }
 
-TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
+TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortTimingOrWidthChanged) {
     core.Start();
     env.settings.module.port = 0x278;
     core.Reload();
@@ -122,9 +122,10 @@ TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
     core.Reload();
     ASSERT_EQ(3u, out.restarts.size());
     EXPECT_EQ(16, out.restarts[2].delayMultiplier);
-    env.settings.columns = 20;  // only the width: the module stays
+    env.settings.module.columns = 20;  // cleared, so no cell of the old width stays
     core.Reload();
-    EXPECT_EQ(3u, out.restarts.size());
+    ASSERT_EQ(4u, out.restarts.size());
+    EXPECT_EQ(20, out.restarts[3].columns);
     EXPECT_EQ(20, out.widths.back());
 }
 
@@ -132,7 +133,7 @@ TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortOrTimingChanged) {
 // module again, so no old row stays lit.
 TEST_F(PluginCoreTest, FourRowsShowAllLinesAndAChangeOfRowsRestarts) {
     env.settings.module.rows = 4;
-    env.settings.columns = 20;
+    env.settings.module.columns = 20;
     env.settings.layout.lines[2] = {12, 0};  // System Time
     env.settings.layout.lines[3] = {14, 0};  // QUIL Version
     core.Start();

@@ -41,7 +41,7 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(int waitMs = 500, std::vector<std::string> ignored = {}) {
+    explicit Fixture(int waitMs = 500, std::string ignored = {}) {
         settings.kind = layout::kSerialModule;
         settings.serialPort = "COM5";
         settings.baudRate = 9600;
@@ -89,7 +89,7 @@ TEST(SerialSession, OpensAtOnceSendsNothingDuringTheStartupWaitThenStartsAndDriv
 }
 
 TEST(SerialSession, APortThatDoesNotOpenIsTriedEveryTwoSeconds) {
-    Fixture f(0, {"BaudRate"});
+    Fixture f(0, "BaudRate 14400 ignored: 9600, 19200, 38400, 57600 or 115200");
     f.line.present = false;
     SerialSession& s = f.Session();
     EXPECT_EQ(kRetryMs, s.Step(0, &kFrame));
@@ -98,8 +98,8 @@ TEST(SerialSession, APortThatDoesNotOpenIsTriedEveryTwoSeconds) {
     s.Step(2000, &kFrame);
     EXPECT_EQ(2u, f.line.opens.size());
     ASSERT_FALSE(f.statuses.empty());
-    EXPECT_EQ("The port COM5 cannot be opened: File not found. (stored values out of range or of another type, read "
-              "as their defaults: BaudRate)",
+    EXPECT_EQ("The port COM5 cannot be opened: File not found.; BaudRate 14400 ignored: 9600, 19200, 38400, 57600 or "
+              "115200",
               f.statuses.back());
     f.line.present = true;
     s.Step(4000, &kFrame);

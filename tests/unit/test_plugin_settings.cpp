@@ -92,7 +92,7 @@ TEST(PluginSettings, RowsFromTheStoredValue) {
     for (const auto& c : cases) {
         const Settings s = FromValue(value, sizeof value, Dword(20), Dword(1), c.rows);
         EXPECT_EQ(c.want, s.module.rows) << c.what;
-        EXPECT_EQ(20, s.columns) << c.what;
+        EXPECT_EQ(20, s.module.columns) << c.what;
     }
 }
 
@@ -106,7 +106,7 @@ TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
     EXPECT_EQ(12, s.layout.lines[3].content);
     EXPECT_TRUE(s.layout.bothPages);
     EXPECT_EQ(0x278u, s.module.port);
-    EXPECT_EQ(20, s.columns);
+    EXPECT_EQ(20, s.module.columns);
     EXPECT_EQ(3, s.module.delayMultiplier);
 }
 
@@ -158,7 +158,7 @@ TEST(PluginSettings, WhatDoesNotLoadPlaysThePanelsDefaults) {
         const Settings s = FromValue(c.value, c.size);
         EXPECT_EQ(defaults.layout, s.layout) << c.what;
         EXPECT_EQ(layout::kPortLpt1, s.module.port) << c.what;
-        EXPECT_EQ(16, s.columns) << c.what;
+        EXPECT_EQ(16, s.module.columns) << c.what;
         EXPECT_EQ(1, s.module.delayMultiplier) << c.what;
     }
 }
@@ -225,13 +225,41 @@ TEST(PluginSettings, TheSerialModulesValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ModuleSettings want = c.read;
-        if (c.ignored) want.ignored = {c.name};
-        EXPECT_EQ(want, ModuleFrom({{c.name, c.value}}));
+        ModuleSettings got = ModuleFrom({{c.name, c.value}});
+        if (c.ignored)
+            EXPECT_EQ(0u, got.ignored.rfind(std::string(c.name) + " ", 0)) << got.ignored;
+        else
+            EXPECT_EQ("", got.ignored);
+        got.ignored.clear();
+        EXPECT_EQ(c.read, got);
     }
     const ModuleSettings two = ModuleFrom({{"BaudRate", Dword(300)}, {"SerialPort", Sz("COMX")}, {"Module", Dword(1)}});
-    EXPECT_EQ((std::vector<std::string>{"BaudRate", "SerialPort"}), two.ignored);
+    EXPECT_EQ("BaudRate 300 ignored: 9600-115200; SerialPort COMX ignored: COM1-COM256", two.ignored);
     EXPECT_EQ(layout::kSerialModule, two.kind);
+}
+
+TEST(PluginSettings, ValuesIgnoredNameThemselvesInTheStatus) {
+    struct Case {
+        const char* what;
+        StoredValue columns, multiplier;
+        const char* ignored;
+    } cases[] = {
+        {"none stored", {}, {}, ""},
+        {"both used", Dword(20), Dword(16), ""},
+        {"Columns 99", Dword(99), {}, "Columns 99 ignored: 8-40"},
+        {"Columns 7", Dword(7), Dword(2), "Columns 7 ignored: 8-40"},
+        {"DelayMultiplier 0", {}, Dword(0), "DelayMultiplier 0 ignored: 1-16"},
+        {"a negative one, as the DWORD it is", {}, Dword(uint32_t(-3)), "DelayMultiplier 4294967293 ignored: 1-16"},
+        {"Columns as text", Raw(1, {'2', '0', 0}), {}, "Columns ignored: not a REG_DWORD"},
+        {"a short DWORD", {}, Raw(kTypeDword, {2, 0}), "DelayMultiplier ignored: not a REG_DWORD"},
+        {"both", Dword(41), Dword(17), "Columns 41 ignored: 8-40; DelayMultiplier 17 ignored: 1-16"},
+    };
+    for (const auto& c : cases) {
+        const Settings s = FromValue(nullptr, 0, c.columns, c.multiplier);
+        EXPECT_EQ(c.ignored, s.module.ignored) << c.what;
+    }
+    EXPECT_EQ("Driving the display at 0x378; Columns 99 ignored: 8-40",
+              StatusText(PortState::Driving, 0x378, "Columns 99 ignored: 8-40"));
 }
 
 TEST(PluginStatus, TextsForTheUser) {
@@ -249,9 +277,8 @@ TEST(PluginStatus, TextsForTheUser) {
               SerialStatusText(SerialState::CannotOpen, "COM3", 19200, "Access is denied."));
     EXPECT_EQ("The module on COM3 went away, trying again", SerialStatusText(SerialState::WentAway, "COM3", 9600));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud", WithIgnored("Driving the display on COM3 at 19200 baud", {}));
-    EXPECT_EQ("Driving the display on COM3 at 19200 baud (stored values out of range or of another type, read as "
-              "their defaults: BaudRate, StartupWaitMs)",
-              WithIgnored("Driving the display on COM3 at 19200 baud", {"BaudRate", "StartupWaitMs"}));
+    EXPECT_EQ("Driving the display on COM3 at 19200 baud; StartupWaitMs 20000 ignored: 0-10000",
+              WithIgnored("Driving the display on COM3 at 19200 baud", "StartupWaitMs 20000 ignored: 0-10000"));
 }
 
 }  // namespace

@@ -379,11 +379,33 @@ TEST_F(PreviewWindow, OpensAtThePluginsWidthAndShowsItsStatusOnThePortLine) {
     auto& preview = Open();
     EXPECT_EQ("Port: LPT1 (0x378); plugin: Stopped", preview.PortLabel.Caption());
     platform.pluginValues["DisplayStatus"] = {1, {'N', 'o', ' ', 'p', 'o', 'r', 't', 0}};
-    Play(300);
+    Play(600);
     EXPECT_EQ("Port: LPT1 (0x378); plugin: No port", preview.PortLabel.Caption()) << "read again as it changes";
     platform.pluginValues["DisplayStatus"] = {4, {1, 0, 0, 0}};  // not text: no status
-    Play(300);
+    Play(600);
     EXPECT_EQ("Port: LPT1 (0x378)", preview.PortLabel.Caption());
+}
+
+TEST_F(PreviewWindow, ShowsThePluginsStatusOnlyWhileThePluginRunsAndReadsItTwiceASecondAtMost) {
+    const std::vector<uint8_t> driving = {'D', 'r', 'i', 'v', 'i', 'n', 'g', ' ', 'a', 't', 0};
+    platform.pluginValues["DisplayStatus"] = {1, driving};
+    platform.pluginRunning = false;  // the player crashed and left its status
+    auto& preview = Open();
+    EXPECT_EQ("Port: LPT1 (0x378); plugin: not running", preview.PortLabel.Caption());
+    platform.pluginRunning = true;
+    Play(600);
+    EXPECT_EQ("Port: LPT1 (0x378); plugin: Driving at", preview.PortLabel.Caption());
+
+    // Over 10 s, with the panel changing the layout all along (each change makes the
+    // preview follow at once): at most twice a second.
+    platform.pluginValueReads.clear();
+    for (int second = 0; second < 10; ++second) {
+        fvarlo.UserClick(fvarlo.DisplayBothCheckBox);
+        Play(1000);
+    }
+    EXPECT_LE(platform.pluginValueReads["DisplayStatus"], 21);
+    EXPECT_GE(platform.pluginValueReads["DisplayStatus"], 18) << "it does follow the status";
+    preview.Close();
 }
 
 }  // namespace

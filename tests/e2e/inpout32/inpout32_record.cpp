@@ -1,7 +1,9 @@
 // A port I/O library of the tests' own, under the name the plugin looks for: it reaches no
-// port, it records every write with its time (microseconds of the performance counter, the
-// same clock in every process), so a test can replay them into the chip model. Never
-// installed. QUIL_TEST_INPOUT_DRIVER=closed makes it say that its driver is not running.
+// port, it records every write with its time (the performance counter's own ticks, the same
+// clock in every process, unrounded), so a test can replay them into the chip model and
+// measure every wait exactly. Never installed. QUIL_TEST_INPOUT_DRIVER=closed makes it say
+// that its driver is not running; QUIL_TEST_INPOUT_HANG_MS=N makes the first write take N ms,
+// as a driver that installs itself on first use can.
 #include <windows.h>
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 namespace {
 
 struct Write {
-    int64_t us;
+    int64_t ticks;
     uint16_t port;
     uint16_t value;
 };
@@ -20,11 +22,10 @@ constexpr int kMaxWrites = 1 << 20;
 Write* writes = nullptr;
 volatile LONG count = 0;
 
-int64_t NowUs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
+int64_t NowTicks() {
+    LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
-    return c.QuadPart / f.QuadPart * 1'000'000 + c.QuadPart % f.QuadPart * 1'000'000 / f.QuadPart;
+    return c.QuadPart;
 }
 
 }  // namespace
@@ -33,9 +34,12 @@ extern "C" {
 
 void __stdcall Out32(short port, short value) {
     if (!writes) return;
+    static volatile LONG first = 1;
+    if (InterlockedExchange(&first, 0))
+        if (const char* hang = std::getenv("QUIL_TEST_INPOUT_HANG_MS")) Sleep(static_cast<DWORD>(std::atoi(hang)));
     const LONG at = InterlockedIncrement(&count) - 1;
     if (at >= kMaxWrites) return;
-    writes[at] = Write{NowUs(), static_cast<uint16_t>(port), static_cast<uint16_t>(value & 0xFF)};
+    writes[at] = Write{NowTicks(), static_cast<uint16_t>(port), static_cast<uint16_t>(value & 0xFF)};
 }
 
 short __stdcall Inp32(short) { return 0xFF; }
