@@ -435,6 +435,11 @@ int Walk(DWORD timeoutMs, const char* commandLine) {
         std::string texts;
         EnumChildWindows(top, &CollectPageText, reinterpret_cast<LPARAM>(&texts));
         if (texts == pressedOn) continue;
+        // A page fills its texts after it shows: it is read once they hold still.
+        PumpFor(250);
+        std::string again;
+        EnumChildWindows(top, &CollectPageText, reinterpret_cast<LPARAM>(&again));
+        if (again != texts) continue;
         std::printf("page=%s\n", texts.c_str());
         std::fflush(stdout);
         pressedOn = texts;

@@ -18,6 +18,7 @@
 #include "display/charset.h"
 #include "layout/settings.h"
 #include "tests/e2e/driver/e2e.h"
+#include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
@@ -221,7 +222,7 @@ Replayed Replay(const std::vector<PortWrite>& writes, int width, chip::Model& mo
         const PortWrite& w = writes[i];
         if (w.port != kPort && w.port != kPort + 2u) Fail(__FILE__, __LINE__, "a write to another port");
         const bool wasOn = model.DisplayOn();
-        model.Write(w.port == kPort + 2u ? module::Register::Control : module::Register::Data,
+        model.Write(w.port == kPort + 2u ? ::module::Register::Control : ::module::Register::Data,
                     static_cast<uint8_t>(w.value), w.ns);
         if (wasOn && !model.DisplayOn() && RowTexts(model, width, rows) == blank) ++out.offWhileBlank;
         if (i + 1 == writes.size() || writes[i + 1].us - w.us >= 40'000) {
@@ -672,7 +673,7 @@ int ExpectWaitsKept(const Report& r, int multiplier) {
         // ticks / frequency < us * multiplier / 1e6, without rounding
         return (toTicks - fromTicks) * 1'000'000 < us * multiplier * r.frequency;
     };
-    unsigned control = module::kControlWrite | module::kControlEnableLow, data = 0;
+    unsigned control = ::module::kControlWrite | ::module::kControlEnableLow, data = 0;
     int64_t roseAt = -1, latchedAt = -1, needUs = 0;
     int resetRun = 0, checked = 0, failures = 0;
     for (const PortWrite& w : r.writes) {
@@ -680,7 +681,7 @@ int ExpectWaitsKept(const Report& r, int multiplier) {
             data = w.value;
             continue;
         }
-        const bool wasHigh = !(control & module::kControlEnableLow), high = !(w.value & module::kControlEnableLow);
+        const bool wasHigh = !(control & ::module::kControlEnableLow), high = !(w.value & ::module::kControlEnableLow);
         control = w.value;
         if (!wasHigh && high) {
             if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needUs) && failures++ < 5)
@@ -688,15 +689,15 @@ int ExpectWaitsKept(const Report& r, int multiplier) {
                      std::to_string(needUs * multiplier) + " after a byte");
             roseAt = w.ticks;
         } else if (wasHigh && !high && roseAt >= 0) {
-            if (++checked && shortOf(roseAt, w.ticks, module::kEnablePulseUs) && failures++ < 5)
+            if (++checked && shortOf(roseAt, w.ticks, ::module::kEnablePulseUs) && failures++ < 5)
                 Note("E high for " + std::to_string((w.ticks - roseAt) * 1'000'000'000 / r.frequency) + " ns of " +
-                     std::to_string(module::kEnablePulseUs * multiplier) + " us");
-            const bool instruction = !(w.value & module::kControlData);
-            resetRun = instruction && data == module::instruction::kEightBitReset ? resetRun + 1 : 0;
-            needUs = resetRun == 1   ? module::kResetFirstUs
-                     : resetRun == 2 ? module::kResetSecondUs
-                     : instruction && data >= 0x01 && data <= 0x03 ? module::kClearExecutionUs
-                                                                   : module::kExecutionUs;
+                     std::to_string(::module::kEnablePulseUs * multiplier) + " us");
+            const bool instruction = !(w.value & ::module::kControlData);
+            resetRun = instruction && data == ::module::instruction::kEightBitReset ? resetRun + 1 : 0;
+            needUs = resetRun == 1   ? ::module::kResetFirstUs
+                     : resetRun == 2 ? ::module::kResetSecondUs
+                     : instruction && data >= 0x01 && data <= 0x03 ? ::module::kClearExecutionUs
+                                                                   : ::module::kExecutionUs;
             latchedAt = w.ticks;
         }
     }
@@ -991,4 +992,98 @@ E2E_TEST(PluginConfigBringsAnOpenPanelToTheFront) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 0;
     if (!panel.WaitExit(10000, code)) panel.Kill();
+}
+
+// A 20 x 4 serial module: the stored layout's four lines on its four rows at once, through
+// the cursor command's rows 1 to 4.
+E2E_TEST(PluginSerialModuleAtTwentyByFourShowsAllFourLines) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    SaveStored(2, layout::PageEntry{16, 1, 10, 0, 1000}, layout::PageEntry{12, 0, 14, 0, 1000}, kPort);
+    const DWORD columns = 20, rows = 4;
+    SetPluginDword("Columns", &columns);
+    SetPluginDword("Rows", &rows);
+    StoreSerial("COM5", 19200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_four", false);
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
+        Pause(2500);  // on through the page delays of 1 s that two rows would switch on
+    });
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("Rows", nullptr);
+    StoreSerial(nullptr, 0, 0);
+    ExpectCleanCycles(r, 1);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    CHECK(StartsTheModule(sessions[0]));
+    orbital::Model model(20, 4);
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int frames = 0, wrong = 0;
+    const auto& events = sessions[0];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PtyEvent& e = events[i];
+        if (e.what != "d") continue;
+        model.Feed(e.bytes.data(), e.bytes.size());
+        // A frame may come in several reads: the screen counts once the bytes pause.
+        if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
+        if (!model.BacklightOn() || ScreenLine(model, 1).rfind("Playing", 0) != 0) continue;
+        ++frames;
+        const std::string row3 = ScreenLine(model, 2), row4 = ScreenLine(model, 3);
+        const bool ok = title.find(ScreenLine(model, 0)) != std::string::npos && row3.rfind("Time        ", 0) == 0 &&
+                        row4.rfind("QUIL v", 0) == 0;
+        if (!ok && ++wrong <= 3)
+            Note("rows: '" + ScreenLine(model, 0) + "' '" + ScreenLine(model, 1) + "' '" + row3 + "' '" + row4 + "'");
+    }
+    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("module: " + model.Faults()[i]);
+    CHECK_EQ(model.Faults().size(), 0u);
+    Note(std::to_string(frames) + " writes with all four rows shown");
+    CHECK(frames >= 5);
+    CHECK_EQ(wrong, 0);
+    CHECK(!model.BacklightOn());
+}
+
+// The user moves the serial module from COM6 to COM5 in the panel's module window, with keys
+// and clicks, and saves: the running plugin starts the module again on COM5.
+E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM6", 19200, 0);
+    constexpr const char* kListed5 = "\\Device\\QuilTestSerialPanel5";
+    e2e::module::ListPort(kListed5, "COM5");
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM6", "plug"));
+    const long long from5 = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_panel", false);
+    std::string saved;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM6 at 19200 baud"; }, 5000));
+        Panel panel;
+        const HWND main = panel.Open();
+        if (!main) return Fail(__FILE__, __LINE__, "the panel did not open");
+        const HWND w = e2e::module::OpenByKeys(panel.Pid(), main);
+        if (!w) return Fail(__FILE__, __LINE__, "the module window did not open");
+        Pause(200);
+        if (!e2e::module::PickWithKeys(w, e2e::module::kSerialPort, "COM5"))
+            return Fail(__FILE__, __LINE__, "COM5 could not be picked");
+        settings::ClickAt(w, e2e::module::kOk);
+        CHECK(e2e::module::WaitClosed(panel.Pid()));
+        saved = settings::SaveWithMouse(main, panel.Pid()).caption;
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
+        Pause(1500);
+        CHECK(panel.CloseAndWait());
+    });
+    CHECK(e2e::module::ClearValues());  // the save wrote every value of the module window
+    e2e::module::ListPort(kListed5, nullptr);
+    CHECK_EQ(saved, std::string("Update complete!"));
+    ExpectCleanCycles(r, 1);
+    const auto on5 = Sessions(PtyLog("COM5"), from5);
+    REQUIRE(on5.size() == 1);
+    CHECK(StartsTheModule(on5[0]));
+    SerialReplay five(16);
+    Replay(five, on5[0]);
+    Note("scroll steps on COM5 after the save: " + std::to_string(TitleSteps(five.line1)));
+    CHECK(TitleSteps(five.line1) >= 2);
 }
