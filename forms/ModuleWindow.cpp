@@ -3,8 +3,9 @@
 #include "forms/ModuleWindow.h"
 
 #include <string_view>
-#include <tuple>
 
+#include "display/module.h"
+#include "layout/delay.h"
 #include "layout/settings.h"
 
 namespace forms {
@@ -23,15 +24,9 @@ std::vector<uint8_t> TextBytes(const std::string& text) {
     return bytes;
 }
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-    return s;
-}
-
 // A whole number of at most six digits, nothing else; nullopt otherwise.
 std::optional<int> WholeNumber(std::string_view text) {
-    text = Trimmed(text);
+    text = layout::TrimControls(text);
     if (text.empty() || text.size() > 6) return std::nullopt;
     int v = 0;
     for (char c : text) {
@@ -39,15 +34,6 @@ std::optional<int> WholeNumber(std::string_view text) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-std::string BaudList() {
-    std::string out;
-    for (std::size_t i = 0; i < std::size(layout::kBaudRates); ++i) {
-        if (i > 0) out += i + 1 == std::size(layout::kBaudRates) ? " or " : ", ";
-        out += std::to_string(layout::kBaudRates[i]);
-    }
-    return out;
 }
 
 std::string SizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
@@ -66,10 +52,9 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     const auto dword = [&](const layout::DwordSetting& s) { return layout::DwordFrom(s, PluginValue(platform, s.name)); };
     ModuleValues v;
     v.columns = dword(layout::kColumns);
-    v.rows = dword(layout::kRows) == 4 ? 4 : layout::kRows.fallback;
+    v.rows = display::RowsOf(dword(layout::kRows));
     v.module = dword(layout::kModule);
-    const auto port = layout::TextFrom(PluginValue(platform, layout::kSerialPortValue));
-    v.serialPort = port ? layout::SerialPortName(*port).value_or(layout::kDefaultSerialPort) : layout::kDefaultSerialPort;
+    v.serialPort = layout::SerialPortFrom(PluginValue(platform, layout::kSerialPortValue)).value_or(layout::kDefaultSerialPort);
     v.baudRate = dword(layout::kBaudRate);
     if (!layout::IsBaudRate(static_cast<uint32_t>(v.baudRate))) v.baudRate = layout::kBaudRate.fallback;
     v.startupWaitMs = dword(layout::kStartupWaitMs);
@@ -99,13 +84,9 @@ std::string DescribeSerialModule(const ModuleValues& v) {
 }
 
 TModuleWindow::TModuleWindow(ui::Application& app, ui::Form* owner) : ui::Form(app, kModuleWindowDesc, owner) {
-    using namespace std::placeholders;
-    const std::pair<const char*, void (TModuleWindow::*)(ui::Control*)> notify[] = {
-        {"ParallelButtonClick", &TModuleWindow::ParallelButtonClick},
-        {"SerialButtonClick", &TModuleWindow::SerialButtonClick},
-        {"OkButtonClick", &TModuleWindow::OkButtonClick},
-    };
-    for (const auto& [name, method] : notify) RegisterHandler(name, ui::NotifyEvent(std::bind(method, this, _1)));
+    BindHandlers(this, {{"ParallelButtonClick", &TModuleWindow::ParallelButtonClick},
+                        {"SerialButtonClick", &TModuleWindow::SerialButtonClick},
+                        {"OkButtonClick", &TModuleWindow::OkButtonClick}});
     BindEvents();
     std::vector<std::string> rates;
     for (uint32_t rate : layout::kBaudRates) rates.push_back(std::to_string(rate));
@@ -119,13 +100,15 @@ std::optional<ModuleValues> TModuleWindow::Edit(const ModuleValues& values, cons
     return accepted_;
 }
 
+std::array<TModuleWindow::SizeChoice, 4> TModuleWindow::SizeChoices() {
+    return {{{&Size16x2, 16, 2}, {&Size20x2, 20, 2}, {&Size16x4, 16, 4}, {&Size20x4, 20, 4}}};
+}
+
 void TModuleWindow::Show(const ModuleValues& v) {
     shown_ = v;
-    ui::RadioButton* const sizes[] = {&Size16x2, &Size20x2, &Size16x4, &Size20x4};
-    const int widths[] = {16, 20, 16, 20}, heights[] = {2, 2, 4, 4};
     ui::RadioButton* size = &SizeStored;
-    for (int i = 0; i < 4; ++i)
-        if (v.columns == widths[i] && v.rows == heights[i]) size = sizes[i];
+    for (const auto& [radio, columns, rows] : SizeChoices())
+        if (v.columns == columns && v.rows == rows) size = radio;
     // A width of its own (the registry's, set by hand) shows as it is and stays unless changed.
     SizeStored.SetCaption(SizeText(v.columns, v.rows) + " (as stored)");
     SizeStored.SetVisible(size == &SizeStored);
@@ -160,10 +143,11 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         return std::nullopt;
     };
     ModuleValues v = shown_;
-    const std::pair<ui::RadioButton*, std::pair<int, int>> sizes[] = {
-        {&Size16x2, {16, 2}}, {&Size20x2, {20, 2}}, {&Size16x4, {16, 4}}, {&Size20x4, {20, 4}}};
-    for (const auto& [radio, size] : sizes)
-        if (radio->Checked()) std::tie(v.columns, v.rows) = size;
+    for (const auto& [radio, columns, rows] : SizeChoices()) {
+        if (!radio->Checked()) continue;
+        v.columns = columns;
+        v.rows = rows;
+    }
     // What the greyed half shows stays as it was stored.
     if (ParallelButton.Checked()) {
         v.module = layout::kParallelModule;
@@ -174,13 +158,13 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         return v;
     }
     v.module = layout::kSerialModule;
-    const std::string typed(Trimmed(SerialPortBox.Text()));
+    const std::string typed(layout::TrimControls(SerialPortBox.Text()));
     const auto port = layout::SerialPortName(typed);
     if (!port) return refuse("\"" + typed + "\" is not a COM port. Choose a port from the list, or type one from COM1 to COM256.");
     v.serialPort = *port;
     const auto rate = WholeNumber(BaudBox.Text());
     if (!rate || !layout::IsBaudRate(static_cast<uint32_t>(*rate)))
-        return refuse("The baud rate must be one of " + BaudList() + ".");
+        return refuse("The baud rate must be one of " + layout::BaudRatesText() + ".");
     v.baudRate = *rate;
     if (WaitEdit.Text() != shownWait_) {
         const auto wait = WholeNumber(WaitEdit.Text());

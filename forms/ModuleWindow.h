@@ -5,6 +5,7 @@
 // window stores them with the layout.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -78,6 +79,12 @@ public:
     void OkButtonClick(ui::Control* sender);
 
 private:
+    // The four sizes the window offers, each by its radio.
+    struct SizeChoice {
+        ui::RadioButton* radio;
+        int columns, rows;
+    };
+    std::array<SizeChoice, 4> SizeChoices();
     void Show(const ModuleValues& values);
     // Greys what the chosen kind of module does not use.
     void FollowKind();

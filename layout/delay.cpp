@@ -3,12 +3,6 @@
 namespace layout {
 namespace {
 
-std::string_view TrimControls(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-    return text;
-}
-
 // A decimal integer with an optional sign; false when the text is none.
 bool ToInteger(std::string_view text, int32_t& out) {
     std::string_view digits = text;
@@ -30,6 +24,12 @@ bool ToInteger(std::string_view text, int32_t& out) {
 }
 
 }  // namespace
+
+std::string_view TrimControls(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+    return text;
+}
 
 DelayReading ReadDelayText(std::string_view fieldText) {
     DelayReading reading;

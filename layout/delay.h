@@ -15,6 +15,9 @@ struct DelayReading {
     std::string conversionError;  // for kNotANumber: the message the user is shown
 };
 
+// The text without the blanks and control characters around it, as a field's number is read.
+std::string_view TrimControls(std::string_view text);
+
 // Blanks and control characters around the text are ignored; what is left is a decimal
 // integer with an optional sign, within 32 bits, or not a number.
 DelayReading ReadDelayText(std::string_view text);

@@ -33,6 +33,20 @@ std::optional<std::string> SerialPortName(std::string_view text) {
     return "COM" + std::string(digits);
 }
 
+std::string BaudRatesText() {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(kBaudRates); ++i) {
+        if (i > 0) out += i + 1 == std::size(kBaudRates) ? " or " : ", ";
+        out += std::to_string(kBaudRates[i]);
+    }
+    return out;
+}
+
+std::optional<std::string> SerialPortFrom(const StoredValue& value) {
+    const std::optional<std::string> text = TextFrom(value);
+    return text ? SerialPortName(*text) : std::nullopt;
+}
+
 bool IsBaudRate(uint32_t rate) { return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates); }
 
 }  // namespace layout

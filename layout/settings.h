@@ -59,6 +59,9 @@ constexpr int kMaxComPort = 256;
 // zeros, given back in upper case; nullopt for anything else.
 std::optional<std::string> SerialPortName(std::string_view text);
 bool IsBaudRate(uint32_t rate);  // one of kBaudRates
+std::string BaudRatesText();      // "9600, 19200, 38400, 57600 or 115200"
+// A stored SerialPort (REG_SZ) as the port is opened; nullopt when missing or unusable.
+std::optional<std::string> SerialPortFrom(const StoredValue& value);
 
 // REG_SZ, written by the plugin: what it is doing, for the panel to show.
 constexpr const char* kStatusValue = "DisplayStatus";

@@ -26,7 +26,4 @@ public:
     virtual bool Started() const = 0;
 };
 
-// The frame's rows that a driver shows: the one place where drivers learn a frame's height.
-inline int FrameRows(const display::Frame& frame) { return static_cast<int>(frame.rows.size()); }
-
 }  // namespace module

@@ -56,7 +56,7 @@ void SerialDriver::Stop() {
 void SerialDriver::Show(const display::Frame& frame, uint64_t nowMs) {
     if (!started_) return;
     const int width = std::clamp(frame.width, 1, display::kMaxWidth);
-    const int rows = FrameRows(frame);
+    const int rows = frame.RowCount();
     const bool full = width_ != width || static_cast<int>(shown_.size()) != rows || nowMs < lastFullMs_ ||
                       nowMs - lastFullMs_ >= kFullRewriteMs;
     if (full) {

@@ -126,12 +126,7 @@ bool Win32Platform::ReadPluginValue(const char* name, uint32_t& type, std::vecto
 }
 
 bool Win32Platform::WritePluginValue(const char* name, uint32_t type, const std::vector<uint8_t>& data) {
-    HKEY raw = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &raw,
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    win32::UniqueKey key(raw);
-    return RegSetValueExA(key.get(), name, 0, type, data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    return win32::WriteRegistryValue(HKEY_CURRENT_USER, quil_store::kKeyPath, name, type, data.data(), data.size());
 }
 
 // Each value of the key is one port: its data is the port's name, whatever the value is called.

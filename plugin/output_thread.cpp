@@ -10,6 +10,7 @@
 #include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/clock.h"
+#include "win32/registry.h"
 
 namespace quil_plugin {
 namespace {
@@ -161,22 +162,14 @@ private:
 
 }  // namespace
 
-static bool WriteStatusText(const std::string& text) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const bool written = RegSetValueExA(key, layout::kStatusValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                        static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return written;
+bool WriteStatusValue(const std::string& text) {
+    return win32::WriteRegistryValue(HKEY_CURRENT_USER, quil_store::kKeyPath, layout::kStatusValue, REG_SZ, text.c_str(),
+                                     text.size() + 1);
 }
-
-void WriteStatusValue(const std::string& text) { WriteStatusText(text); }
 
 void WriteStatus(const std::string& text) {
     static std::string last;  // only the output thread writes
-    if (text != last && WriteStatusText(text)) last = text;
+    if (text != last && WriteStatusValue(text)) last = text;
 }
 
 // Everything the thread and the main thread share; the last of the two to let go frees it.

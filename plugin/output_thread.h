@@ -46,6 +46,6 @@ private:
 // Only the output thread calls it.
 void WriteStatus(const std::string& text);
 // The same for the main thread, at once.
-void WriteStatusValue(const std::string& text);
+bool WriteStatusValue(const std::string& text);
 
 }  // namespace quil_plugin

@@ -1,5 +1,5 @@
-// Reading one registry value, the one way the panel and the plugin read theirs: the bytes
-// and type as stored, bounded in size. <windows.h> and the plain settings type only.
+// Reading and writing one registry value, the one way the panel and the plugin do it: the
+// bytes and type as stored, bounded in size. <windows.h> and the plain settings type only.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +28,18 @@ inline layout::StoredValue ReadRegistryValue(HKEY root, const char* keyPath, con
     value.type = type;
     value.data.assign(bytes.begin(), bytes.begin() + size);
     return value;
+}
+
+// Writes the value `name` of `root\keyPath`, creating the key; false when it could not be written.
+inline bool WriteRegistryValue(HKEY root, const char* keyPath, const char* name, DWORD type, const void* data,
+                               std::size_t size) {
+    HKEY raw = nullptr;
+    if (RegCreateKeyExA(root, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &raw, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    UniqueKey key(raw);
+    return RegSetValueExA(key.get(), name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
+           ERROR_SUCCESS;
 }
 
 }  // namespace win32

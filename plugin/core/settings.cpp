@@ -36,19 +36,19 @@ void ReadSerial(ModuleSettings& module, const ValueReader& read) {
     module.baudRate = DwordOf(layout::kBaudRate, read, module.ignored);
     if (!layout::IsBaudRate(static_cast<uint32_t>(module.baudRate))) {
         Note(module.ignored, std::string(layout::kBaudRate.name) + " " + std::to_string(module.baudRate) +
-                                 " ignored: 9600, 19200, 38400, 57600 or 115200");
+                                 " ignored: " + layout::BaudRatesText());
         module.baudRate = layout::kBaudRate.fallback;
     }
     module.startupWaitMs = DwordOf(layout::kStartupWaitMs, read, module.ignored);
     const layout::StoredValue port = read(layout::kSerialPortValue);
     if (!port.found) return;
-    const std::optional<std::string> text = layout::TextFrom(port);
-    const std::optional<std::string> name = text ? layout::SerialPortName(*text) : std::nullopt;
-    if (name)
+    if (const std::optional<std::string> name = layout::SerialPortFrom(port)) {
         module.serialPort = *name;
-    else
-        Note(module.ignored, std::string(layout::kSerialPortValue) +
-                                 (text ? " " + *text + " ignored: COM1-COM256" : " ignored: not a REG_SZ"));
+        return;
+    }
+    const std::optional<std::string> text = layout::TextFrom(port);
+    Note(module.ignored,
+         std::string(layout::kSerialPortValue) + (text ? " " + *text + " ignored: COM1-COM256" : " ignored: not a REG_SZ"));
 }
 
 }  // namespace

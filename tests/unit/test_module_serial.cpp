@@ -45,7 +45,7 @@ public:
 // The screen shows the frame: every cell's code as the driver sends it, the pattern of every
 // custom code in use, the light on.
 ::testing::AssertionResult Shows(const Model& m, const Frame& f) {
-    for (int row = 0; row < module::FrameRows(f); ++row)
+    for (int row = 0; row < f.RowCount(); ++row)
         for (int i = 0; i < f.width; ++i) {
             const uint8_t want = SerialDriver::SentCode(f, f.rows[row][i]), has = m.Line(row)[i];
             if (has != want)
