@@ -3,6 +3,8 @@
 // keyboard order among siblings and the drawing order of the images.
 #include "forms/Winampform.h"
 
+#include "layout/settings.h"
+
 namespace forms {
 
 using namespace ui;
@@ -138,7 +140,7 @@ constexpr ControlDesc kControls[] = {
 
 const FormDesc kFvarloDesc{
     .name = "fvarlo",
-    .className = "Tfvarlo",
+    .className = layout::kPanelWindowClass,
     .caption = "QUIL WinAMP Configuration Panel",
     .clientWidth = 552,
     .clientHeight = 440,

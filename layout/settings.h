@@ -15,6 +15,9 @@ namespace layout {
 // Sent to the player's window after every stored save, so the plugin reads everything again.
 constexpr const char* kConfigMessageName = "QUIL_Config";
 
+// The class of the panel's main window: the plugin's Configure brings an open panel to the front.
+constexpr const char* kPanelWindowClass = "Tfvarlo";
+
 // Under HKEY_LOCAL_MACHINE: the panel records its path here when it closes (only when the key
 // exists), and the plugin's Configure starts it from there.
 constexpr const char* kPanelPathKey = "SOFTWARE\\Vantrel\\QUIL\\QUIL_MP3\\WinAMP";

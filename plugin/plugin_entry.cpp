@@ -245,7 +245,7 @@ std::string PanelPath() {
 // The panel's main window, when a panel runs: one panel at a time, and a second copy ends
 // silently, so Configure brings the open one to the front instead.
 bool RaiseOpenPanel() {
-    const HWND open = FindWindowA("Tfvarlo", nullptr);
+    const HWND open = FindWindowA(layout::kPanelWindowClass, nullptr);
     if (!open) return false;
     if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
     const HWND front = GetLastActivePopup(open);  // a dialog of the panel's, when one is up
