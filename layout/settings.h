@@ -57,6 +57,10 @@ constexpr uint32_t kBaudRates[] = {9600, 19200, 38400, 57600, 115200};
 constexpr DwordSetting kBaudRate{"BaudRate", 9600, 115200, 19200};  // and only one of kBaudRates
 constexpr DwordSetting kStartupWaitMs{"StartupWaitMs", 0, 10000, 2000};
 constexpr int kMaxComPort = 256;
+// The serial module's command set: the Matrix Orbital commands (bytes after 0xFE), or the
+// Crystalfontz packets (each answered by the module).
+enum CommandSet : int { kMatrixOrbital = 0, kCrystalfontzPacket = 1 };
+constexpr DwordSetting kCommandSet{"CommandSet", kMatrixOrbital, kCrystalfontzPacket, kMatrixOrbital};
 
 // A COM port's name as the port is opened: "COM1" ... "COM256" in any case, without leading
 // zeros, given back in upper case; nullopt for anything else.
