@@ -35,13 +35,6 @@ void Driver::Send(bool data, uint8_t value) {
     Wait(slow ? kClearExecutionUs : kExecutionUs);
 }
 
-void Driver::Forget() {
-    width_ = 0;
-    for (auto& row : shown_) row.clear();
-    patterns_ = {};
-    address_.reset();
-}
-
 void Driver::Start() {
     // The data byte goes out first: should E be high now, the edge that brings it low latches
     // a function set, which the reset sequence below repeats anyway.
@@ -57,7 +50,7 @@ void Driver::Start() {
     for (uint8_t i : {instruction::kEightBitTwoLines, instruction::kDisplayOff, instruction::kClear,
                       instruction::kEntryIncrement, instruction::kDisplayOn})
         Instruction(i);
-    Forget();
+    cells_.Forget();
     address_ = 0;
     started_ = true;
 }
@@ -66,82 +59,41 @@ void Driver::Stop() {
     if (!started_) return;
     Instruction(instruction::kClear);
     Instruction(instruction::kDisplayOff);
-    Forget();
+    cells_.Forget();
     started_ = false;
 }
 
-void Driver::WritePatterns(const display::Frame& frame, bool all) {
-    // Consecutive patterns share one address set: the CGRAM address runs on from one to the next.
-    std::optional<int> next;
-    for (int n = 0; n < display::kCustomCells; ++n) {
-        const auto& want = frame.custom[n];
-        if (!want || (!all && patterns_[n] == want)) continue;
-        if (next != n) Instruction(static_cast<uint8_t>(instruction::kSetCgramAddress | n << 3));
-        for (uint8_t row : want->rows) Send(true, row & 0x1F);
-        patterns_[n] = want;
-        next = n + 1;
-    }
-    // The address now points into CGRAM; the next cells need a DDRAM address set.
-    if (next) address_.reset();
+void Driver::Rewrite() {
+    // These heal a module that lost power and came back (8-bit, one line, display off) and a
+    // stray pulse on E (a display switched off, an address that runs backwards).
+    Instruction(instruction::kEightBitTwoLines);
+    Instruction(instruction::kEntryIncrement);
+    Instruction(instruction::kDisplayOn);
+    address_.reset();  // the address sets are part of the rewrite: they heal a lost address too
 }
 
-void Driver::WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to) {
-    const auto start = static_cast<uint8_t>(RowAddress(row, rows_, width_) + from);
+void Driver::Pattern(int n, const display::Glyph& glyph) {
+    // Consecutive patterns share one address set: the CGRAM address runs on from one to the next.
+    if (nextPattern_ != n) Instruction(static_cast<uint8_t>(instruction::kSetCgramAddress | n << 3));
+    for (uint8_t row : glyph.rows) Send(true, row & 0x1F);
+    nextPattern_ = n + 1;
+    address_.reset();  // it points into CGRAM now: the next cells need a DDRAM address set
+}
+
+void Driver::Run(int row, int column, const uint8_t* codes, int count) {
+    const auto start = static_cast<uint8_t>(RowAddress(row, rows_, width_) + column);
     if (address_ != start) Instruction(instruction::kSetDdramAddress | start);
-    for (int i = from; i < to; ++i) {
-        Send(true, codes[i]);
-        shown_[row][i] = codes[i];
-    }
-    address_ = static_cast<uint8_t>(start + (to - from));
+    for (int i = 0; i < count; ++i) Send(true, codes[i]);
+    address_ = static_cast<uint8_t>(start + count);
+    nextPattern_.reset();
 }
 
 void Driver::Show(const display::Frame& frame, uint64_t nowMs) {
     if (!started_) return;
-    const int rows = display::RowsOf(frame.RowCount());
-    const int width = std::clamp(frame.width, 1, rows == display::kMaxRows ? kLineLength / 2 : kLineLength);
-    const bool full = width_ != width || rows_ != rows || nowMs < lastFullMs_ || nowMs - lastFullMs_ >= kFullRewriteMs;
-    width_ = width;
-    rows_ = rows;
-    if (full) {
-        lastFullMs_ = nowMs;
-        // These heal a module that lost power and came back (8-bit, one line, display off) and
-        // a stray pulse on E (a display switched off, an address that runs backwards).
-        Instruction(instruction::kEightBitTwoLines);
-        Instruction(instruction::kEntryIncrement);
-        Instruction(instruction::kDisplayOn);
-    }
-
-    // Patterns first, so that no cell ever shows a custom code with the pattern of the frame before.
-    WritePatterns(frame, full);
-
-    for (int row = 0; row < rows; ++row) {
-        std::vector<uint8_t> codes(static_cast<std::size_t>(width), ' ');
-        for (int i = 0; i < width && row < frame.RowCount() && i < static_cast<int>(frame.rows[row].size()); ++i)
-            codes[i] = SentCode(frame, frame.rows[row][i]);
-        if (full) {
-            address_.reset();  // the address set is part of the rewrite: it heals a lost address too
-            shown_[row].assign(codes.size(), ' ');
-            WriteRun(row, 0, codes, width);
-            continue;
-        }
-        // Runs of changed cells; a run goes on over one unchanged cell, which costs what a new
-        // address set would.
-        auto& shown = shown_[row];
-        int i = 0;
-        while (i < width) {
-            if (codes[i] == shown[i]) {
-                ++i;
-                continue;
-            }
-            int end = i + 1;
-            for (int j = end; j < width; ++j) {
-                if (codes[j] != shown[j]) end = j + 1;
-                else if (j - end >= 1) break;
-            }
-            WriteRun(row, i, codes, end);
-            i = end;
-        }
-    }
+    rows_ = display::RowsOf(frame.RowCount());
+    width_ = std::clamp(frame.width, 1, rows_ == display::kMaxRows ? kLineLength / 2 : kLineLength);
+    nextPattern_.reset();
+    cells_.Show(frame, width_, rows_, nowMs, *this);
 }
 
 }  // namespace module

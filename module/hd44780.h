@@ -11,6 +11,7 @@
 #include "display/charset.h"
 #include "display/render.h"
 #include "layout/settings.h"
+#include "module/cells.h"
 #include "module/module.h"
 
 namespace module {
@@ -69,10 +70,8 @@ constexpr uint32_t kPowerOnUs = 15000;
 constexpr uint32_t kResetFirstUs = 4100;
 constexpr uint32_t kResetSecondUs = 100;
 
-constexpr uint64_t kFullRewriteMs = 10000;  // the whole display again, so a glitch heals
-
 // Used from one thread at a time: the one that owns the port.
-class Driver : public Module {
+class Driver : public Module, private Encoder {
 public:
     // delayMultiplier stretches every wait, for slow modules and long cables; values outside
     // 1-16 are clamped.
@@ -102,19 +101,19 @@ private:
     void Send(bool data, uint8_t value);
     void Instruction(uint8_t value) { Send(false, value); }
     void Wait(uint32_t us);
-    void WritePatterns(const display::Frame& frame, bool all);
-    void WriteRun(int row, int from, const std::vector<uint8_t>& codes, int to);  // at the size shown
-    void Forget();
+    // The encoder: instructions and data bytes.
+    uint8_t Code(const display::Frame& frame, uint8_t code) const override { return SentCode(frame, code); }
+    void Rewrite() override;
+    void Pattern(int n, const display::Glyph& glyph) override;
+    void Run(int row, int column, const uint8_t* codes, int count) override;
 
     Port& port_;
     int multiplier_ = 1;
     bool started_ = false;
-    int width_ = 0;  // 0: nothing known of the display RAM
-    int rows_ = display::kMinRows;
-    std::array<std::vector<uint8_t>, display::kMaxRows> shown_;
-    std::array<std::optional<display::Glyph>, display::kCustomCells> patterns_;
+    ChangedCells cells_{1};  // a run goes on over one unchanged cell, which costs what an address set does
+    int width_ = 0, rows_ = display::kMinRows;  // the size shown
+    std::optional<int> nextPattern_;  // the pattern the character RAM address points at, after a pattern
     std::optional<uint8_t> address_;  // the display RAM address the chip points at, when known
-    uint64_t lastFullMs_ = 0;
 };
 
 }  // namespace module

@@ -1,7 +1,6 @@
 // The driver of a serial character module with the Matrix Orbital command set: command bytes
-// after 0xFE, every other byte a character at the cursor. Fed with the engine's frames, it
-// sends only the runs of cells and the custom characters that changed, and the whole display
-// again every kFullRewriteMs. Plain C++: no Windows header; the bytes go out through Link, so
+// after 0xFE, every other byte a character at the cursor: the encoder of the shared
+// changed-cells engine (module/cells.h). Plain C++: no Windows header; the bytes go out through Link, so
 // the same code drives a COM port, a test double and a model of the module.
 #pragma once
 
@@ -13,17 +12,10 @@
 
 #include "display/charset.h"
 #include "display/render.h"
+#include "module/cells.h"
 #include "module/module.h"
 
 namespace module {
-
-// What the driver needs of the connection: bytes written in order. Write returns false when
-// they did not all go out (the port timed out or went away).
-class Link {
-public:
-    virtual ~Link() = default;
-    virtual bool Write(const uint8_t* bytes, std::size_t count) = 0;
-};
 
 // The commands the driver sends, each after kCommand.
 namespace serial_command {
@@ -40,7 +32,7 @@ constexpr uint8_t kBacklightOff = 0x46;
 }  // namespace serial_command
 
 // Used from one thread at a time: the one that owns the port.
-class SerialDriver : public Module {
+class SerialDriver : public Module, private Encoder {
 public:
     explicit SerialDriver(Link& link) : link_(link) {}
 
@@ -56,6 +48,8 @@ public:
     // Clears the module and switches its light off.
     void Stop() override;
     bool Started() const override { return started_; }
+    // Hands the bytes that arrived (its keys) to the input hook; after every write too.
+    void Poll() override;
 
     // The code that goes out for a frame's cell: the parallel module's code, except 0xFE,
     // which would start a command and goes out as a blank.
@@ -64,15 +58,17 @@ public:
 private:
     void Command(uint8_t command) { out_.insert(out_.end(), {serial_command::kCommand, command}); }
     bool Flush();
-    void Forget();
+    // The encoder: commands and characters into out_.
+    uint8_t Code(const display::Frame& frame, uint8_t code) const override { return SentCode(frame, code); }
+    void Pattern(int n, const display::Glyph& glyph) override;
+    void Run(int row, int column, const uint8_t* codes, int count) override;
 
     Link& link_;
     std::vector<uint8_t> out_;  // the bytes of one call, written at once
     bool started_ = false;
-    int width_ = 0;  // 0: nothing known of the screen
-    std::vector<std::vector<uint8_t>> shown_;
-    std::array<std::optional<display::Glyph>, display::kCustomCells> patterns_;
-    uint64_t lastFullMs_ = 0;
+    // A run goes on over fewer unchanged cells than a cursor command has bytes: sending them
+    // again is cheaper than a new run, so no step costs more than the whole line.
+    ChangedCells cells_{3};
 };
 
 }  // namespace module

@@ -26,7 +26,8 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     COMMTIMEOUTS timeouts{};
-    // Reads return at once (nothing is read); a write fails when it has not gone out in time.
+    // Reads return at once with what has arrived (SetReadWait changes that); a write fails
+    // when it has not gone out in time.
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
     bool ok = GetCommState(h, &dcb) != FALSE;
@@ -51,6 +52,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         return false;
     }
     handle_ = h;
+    readWaitMs_ = 0;
     return true;
 }
 
@@ -64,6 +66,27 @@ bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
+}
+
+// A read returns at once with what has arrived; with nothing there, it waits for the first
+// byte at most waitMs (ReadIntervalTimeout and ReadTotalTimeoutMultiplier at MAXDWORD).
+bool SerialPort::SetReadWait(uint32_t waitMs) {
+    if (waitMs == readWaitMs_) return true;
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = waitMs ? MAXDWORD : 0;
+    timeouts.ReadTotalTimeoutConstant = waitMs;
+    timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
+    if (!SetCommTimeouts(handle_, &timeouts)) return false;
+    readWaitMs_ = waitMs;
+    return true;
+}
+
+std::size_t SerialPort::Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) {
+    if (handle_ == INVALID_HANDLE_VALUE || !SetReadWait(waitMs)) return 0;
+    DWORD read = 0;
+    if (!ReadFile(handle_, into, static_cast<DWORD>(capacity), &read, nullptr)) return 0;
+    return read;
 }
 
 }  // namespace quil_plugin

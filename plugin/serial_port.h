@@ -24,9 +24,12 @@ public:
     bool Open(const std::string& port, int baudRate, std::string& reason) override;
     void Close() override;
     bool Write(const uint8_t* bytes, std::size_t count) override;
+    std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) override;
 
 private:
+    bool SetReadWait(uint32_t waitMs);
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    uint32_t readWaitMs_ = 0;
 };
 
 }  // namespace quil_plugin

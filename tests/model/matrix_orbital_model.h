@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "module/serial.h"
+#include "module/module.h"
 
 namespace orbital {
 
@@ -66,6 +66,7 @@ class ModelLink : public module::Link {
 public:
     explicit ModelLink(Model& model) : model_(model) {}
     bool Write(const uint8_t* bytes, std::size_t count) override;
+    std::size_t Read(uint8_t*, std::size_t, uint32_t) override { return 0; }  // a module without keys
     // Drops the byte at this offset of the stream (counted over every write), as a cable may;
     // -1: none.
     void LoseByteAt(long offset) { lose_ = offset; }

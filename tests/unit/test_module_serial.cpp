@@ -34,6 +34,7 @@ public:
         writes.emplace_back(bytes, bytes + count);
         return true;
     }
+    std::size_t Read(uint8_t*, std::size_t, uint32_t) override { return 0; }
     Bytes All() const {
         Bytes all;
         for (const Bytes& w : writes) all.insert(all.end(), w.begin(), w.end());

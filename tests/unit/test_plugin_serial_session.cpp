@@ -35,6 +35,7 @@ public:
         model->Feed(bytes, count);
         return true;
     }
+    std::size_t Read(uint8_t*, std::size_t, uint32_t) override { return 0; }
     bool present = true, reading = true, open = false;
     std::vector<std::string> opens;
     std::unique_ptr<orbital::Model> model;
