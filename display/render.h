@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/charset.h"
-#include "display/module.h"
+#include "display/module_size.h"
 #include "display/track.h"
 
 namespace display {

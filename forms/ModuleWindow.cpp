@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "display/module.h"
+#include "display/module_size.h"
 #include "layout/delay.h"
 #include "layout/settings.h"
 

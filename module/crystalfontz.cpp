@@ -101,6 +101,8 @@ void PacketDriver::Start() {
 void PacketDriver::Stop() {
     if (!started_) return;
     failed_ = false;
+    // At quit one unanswered command is enough: the stop must not wait for two.
+    unanswered_ = kUnansweredForSilent - 1;
     Command(packet_command::kClear) && Command(packet_command::kBacklight, {0});
     started_ = false;
     forget_ = false;

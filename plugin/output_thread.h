@@ -1,4 +1,5 @@
-// The plugin's output thread: it owns the port library and the module, takes the newest frame
+// The plugin's output thread: it owns the connections and the one module (a session made by
+// the module table, core/module_table.h), takes the newest frame
 // from one slot guarded by one lock, and never sends a message to any window, so the player's
 // main thread can always wait for it. The slot, the lock and the wake-up live on the heap,
 // owned jointly by the thread and this object: a thread that does not end in time is left
@@ -13,6 +14,7 @@
 
 #include "display/render.h"
 #include "plugin/core/core.h"
+#include "plugin/status_line.h"
 
 namespace quil_plugin {
 
@@ -41,11 +43,5 @@ private:
     Shared* shared_;
     HANDLE thread_ = nullptr;
 };
-
-// Writes the plugin's status line for the user when it differs from the last one written.
-// Only the output thread calls it.
-void WriteStatus(const std::string& text);
-// The same for the main thread, at once.
-bool WriteStatusValue(const std::string& text);
 
 }  // namespace quil_plugin

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/module.h"
+#include "display/module_size.h"
 #include "ui/desc.h"
 
 namespace ui {

@@ -7,8 +7,9 @@
 
 namespace quil_plugin {
 
-SerialSession::SerialSession(SerialLine& line, const ModuleSettings& settings, StatusWriter status)
-    : line_(line), settings_(settings), status_(std::move(status)), driver_(line) {}
+SerialSession::SerialSession(SerialLine& line, std::unique_ptr<module::Module> module, const ModuleSettings& settings,
+                             StatusWriter status)
+    : line_(line), module_(std::move(module)), settings_(settings), status_(std::move(status)) {}
 
 std::string SerialSession::WithIgnoredValues(const std::string& text) const {
     return WithIgnored(text, settings_.ignored);
@@ -20,6 +21,28 @@ void SerialSession::Lost(uint64_t nowMs) {
     wentAway_ = true;
     dueMs_ = nowMs + kRetryMs;
     Status(SerialStatusText(SerialState::WentAway, settings_.serialPort, settings_.baudRate));
+}
+
+uint32_t SerialSession::Checked(uint64_t nowMs) {
+    if (module_->Started()) {
+        if (phase_ != Phase::Driving) {
+            phase_ = Phase::Driving;
+            wentAway_ = false;
+            Status(SerialStatusText(SerialState::Driving, settings_.serialPort, settings_.baudRate, {},
+                                    module_->StatusNote()));
+        }
+        return kSerialRefreshMs;
+    }
+    if (!module_->Silent()) {
+        Lost(nowMs);
+        return kRetryMs;
+    }
+    // The port is open and takes the bytes, but nothing answers (a wrong baud rate, a module
+    // still starting): from the start again in a while, on the same port.
+    if (phase_ != Phase::Silent) Status(SerialStatusText(SerialState::Silent, settings_.serialPort, settings_.baudRate));
+    phase_ = Phase::Silent;
+    dueMs_ = nowMs + kRetryMs;
+    return kRetryMs;
 }
 
 uint32_t SerialSession::Step(uint64_t nowMs, const display::Frame* latest) {
@@ -38,29 +61,22 @@ uint32_t SerialSession::Step(uint64_t nowMs, const display::Frame* latest) {
         phase_ = Phase::Waiting;
         dueMs_ = nowMs + static_cast<uint64_t>(settings_.startupWaitMs);
     }
-    if (phase_ == Phase::Waiting && nowMs >= dueMs_) {
-        driver_.Start();
-        if (!driver_.Started()) {
-            Lost(nowMs);
-            return kRetryMs;
-        }
-        phase_ = Phase::Driving;
-        wentAway_ = false;
-        Status(SerialStatusText(SerialState::Driving, settings_.serialPort, settings_.baudRate));
+    if ((phase_ == Phase::Waiting || phase_ == Phase::Silent) && nowMs >= dueMs_) {
+        module_->Start();
+        const uint32_t next = Checked(nowMs);
+        if (phase_ != Phase::Driving) return next;
     }
     if (phase_ == Phase::Driving) {
-        if (latest) driver_.Show(*latest, nowMs);
-        if (!driver_.Started()) {
-            Lost(nowMs);
-            return kRetryMs;
-        }
-        return kSerialRefreshMs;
+        if (latest) module_->Show(*latest, nowMs);
+        module_->Poll();
+        return Checked(nowMs);
     }
+    if (phase_ == Phase::Silent) module_->Poll();
     return static_cast<uint32_t>(std::max<uint64_t>(dueMs_, nowMs) - nowMs);
 }
 
 void SerialSession::Stop() {
-    if (phase_ == Phase::Driving) driver_.Stop();
+    if (phase_ == Phase::Driving) module_->Stop();
     if (phase_ != Phase::Closed) line_.Close();
     phase_ = Phase::Closed;
 }

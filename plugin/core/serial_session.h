@@ -1,24 +1,24 @@
-// The serial module over time: open the port, give the module its start-up wait, start it,
-// keep it at the latest frame; a port that does not open, or a module that stops taking bytes,
-// is tried again every kRetryMs and started again from the beginning when it is back. Nothing
-// here waits: Step says when it wants to run next, and the output thread waits on its own
-// event meanwhile, so quit is never held. Plain C++: the port is a seam.
+// A serial module over time, whichever command set: open the port, give the module its
+// start-up wait, start it, keep it at the latest frame; a port that does not open, or a
+// module that stops taking bytes, is tried again every kRetryMs and started again from the
+// beginning when it is back; a module that does not answer (a packet module) is started again
+// every kRetryMs on the open port. Plain C++: the port is a seam.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "display/render.h"
-#include "module/serial.h"
+#include "module/module.h"
+#include "plugin/core/session.h"
 #include "plugin/core/settings.h"
 
 namespace quil_plugin {
 
-constexpr uint32_t kRetryMs = 2000;
-constexpr uint32_t kSerialRefreshMs = 1000;  // the latest frame again, so the full rewrite comes
+constexpr uint32_t kSerialRefreshMs = kRefreshMs;
 
-// A COM port: opened at a baud rate, then written through the Link.
+// A COM port: opened at a baud rate, then written and read through the Link.
 class SerialLine : public module::Link {
 public:
     // false with the system's reason when the port does not open.
@@ -26,33 +26,33 @@ public:
     virtual void Close() = 0;
 };
 
-class SerialSession {
+class SerialSession : public Session {
 public:
-    using StatusWriter = std::function<void(const std::string&)>;
-    SerialSession(SerialLine& line, const ModuleSettings& settings, StatusWriter status);
-    ~SerialSession() { Stop(); }
+    // module: a family's driver on `line`.
+    SerialSession(SerialLine& line, std::unique_ptr<module::Module> module, const ModuleSettings& settings,
+                  StatusWriter status);
+    ~SerialSession() override { Stop(); }
     SerialSession(const SerialSession&) = delete;
     SerialSession& operator=(const SerialSession&) = delete;
 
-    // Does what is due at nowMs (any clock in milliseconds that does not go back), showing
-    // `latest` when the module is driven; returns the milliseconds until it wants to run
-    // again at the latest.
-    uint32_t Step(uint64_t nowMs, const display::Frame* latest);
+    uint32_t Step(uint64_t nowMs, const display::Frame* latest) override;
     // Clears the module and switches its light off when it is driven; closes the port.
-    void Stop();
+    void Stop() override;
 
     bool Driving() const { return phase_ == Phase::Driving; }
 
 private:
-    enum class Phase { Closed, Waiting, Driving };
+    enum class Phase { Closed, Waiting, Driving, Silent };
+    // After a start or a frame: still driven, silent, or gone.
+    uint32_t Checked(uint64_t nowMs);
     void Lost(uint64_t nowMs);
     void Status(const std::string& text) { status_(WithIgnoredValues(text)); }
     std::string WithIgnoredValues(const std::string& text) const;
 
     SerialLine& line_;
+    std::unique_ptr<module::Module> module_;
     ModuleSettings settings_;
     StatusWriter status_;
-    module::SerialDriver driver_;
     Phase phase_ = Phase::Closed;
     uint64_t dueMs_ = 0;
     bool due_ = true;      // the first Step opens at once

@@ -40,6 +40,7 @@ void ReadSerial(ModuleSettings& module, const ValueReader& read) {
         module.baudRate = layout::kBaudRate.fallback;
     }
     module.startupWaitMs = DwordOf(layout::kStartupWaitMs, read, module.ignored);
+    module.commandSet = DwordOf(layout::kCommandSet, read, module.ignored);
     const layout::StoredValue port = read(layout::kSerialPortValue);
     if (!port.found) return;
     if (const std::optional<std::string> name = layout::SerialPortFrom(port)) {

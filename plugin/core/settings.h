@@ -26,6 +26,7 @@ struct ModuleSettings {
     std::string serialPort = layout::kDefaultSerialPort;  // "COM1" ... "COM256"
     int baudRate = layout::kBaudRate.fallback;
     int startupWaitMs = layout::kStartupWaitMs.fallback;
+    int commandSet = layout::kCommandSet.fallback;  // a serial module's: a layout::CommandSet
     // The stored values that counted as their defaults, for the status: "Columns 99 ignored:
     // 8-40"; empty when none.
     std::string ignored;

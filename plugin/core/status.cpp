@@ -21,11 +21,15 @@ std::string StateText(PortState state, uint32_t port) {
 
 }  // namespace
 
-std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason) {
+std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason,
+                             const std::string& note) {
     switch (state) {
-        case SerialState::Driving: return "Driving the display on " + port + " at " + std::to_string(baudRate) + " baud";
+        case SerialState::Driving:
+            return "Driving the display on " + port + " at " + std::to_string(baudRate) + " baud" +
+                   (note.empty() ? "" : " (" + note + ")");
         case SerialState::CannotOpen: return "The port " + port + " cannot be opened: " + reason;
         case SerialState::WentAway: return "The module on " + port + " went away, trying again";
+        case SerialState::Silent: return "The module on " + port + " does not answer";
     }
     return "Stopped";
 }

@@ -25,10 +25,14 @@ enum class SerialState {
     Driving,     // the port is open and the module takes what is sent
     CannotOpen,  // the port does not open (reason: the system's), tried again every 2 s
     WentAway,    // a write failed: the port is tried again every 2 s
+    Silent,      // the port is open but the module answers nothing: started again every 2 s
 };
-// "Driving the display on COM3 at 19200 baud", "The port COM3 cannot be opened: <reason>",
-// "The module on COM3 went away, trying again".
-std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {});
+// "Driving the display on COM3 at 19200 baud", with the module's note in brackets when it
+// has one ("... at 115200 baud (Crystalfontz packet)"), "The port COM3 cannot be opened:
+// <reason>", "The module on COM3 went away, trying again", "The module on COM3 does not
+// answer".
+std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {},
+                             const std::string& note = {});
 
 // The status, then after "; " the stored values that counted as their defaults, when there
 // are any ("Columns 99 ignored: 8-40").

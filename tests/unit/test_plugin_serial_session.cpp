@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "module/serial.h"
 #include "plugin/core/serial_session.h"
 #include "tests/model/matrix_orbital_model.h"
 #include "tests/unit/module_frames.h"
@@ -50,7 +51,9 @@ struct Fixture {
         settings.ignored = std::move(ignored);
     }
     SerialSession& Session() {
-        if (!session) session = std::make_unique<SerialSession>(line, settings, [this](const std::string& s) { statuses.push_back(s); });
+        if (!session)
+            session = std::make_unique<SerialSession>(line, std::make_unique<module::SerialDriver>(line), settings,
+                                                      [this](const std::string& s) { statuses.push_back(s); });
         return *session;
     }
     FakeLine line;

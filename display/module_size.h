@@ -1,5 +1,5 @@
-// The character module's shape that both the display engine and the toolkit's picture of
-// it share. Plain C++: no Windows header.
+// The character module's sizes (its rows, the widest four-row module) that both the display
+// engine and the toolkit's picture of it share. Plain C++: no Windows header.
 #pragma once
 
 #include "layout/settings.h"

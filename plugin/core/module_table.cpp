@@ -1,0 +1,45 @@
+#include "plugin/core/module_table.h"
+
+#include <utility>
+
+#include "module/crystalfontz.h"
+#include "module/hd44780.h"
+#include "module/serial.h"
+
+namespace quil_plugin {
+namespace {
+
+using ModulePtr = std::unique_ptr<module::Module>;
+
+struct Family {
+    int kind;        // layout::ModuleKind
+    int commandSet;  // layout::CommandSet; -1: any (a parallel module has none)
+    ModulePtr (*make)(Connections& c, const ModuleSettings& s);
+};
+
+constexpr Family kFamilies[] = {
+    {layout::kParallelModule, -1,
+     [](Connections& c, const ModuleSettings& s) -> ModulePtr {
+         return std::make_unique<module::Driver>(c.ParallelPort(s.port), s.delayMultiplier);
+     }},
+    {layout::kSerialModule, layout::kMatrixOrbital,
+     [](Connections& c, const ModuleSettings&) -> ModulePtr { return std::make_unique<module::SerialDriver>(c.Serial()); }},
+    {layout::kSerialModule, layout::kCrystalfontzPacket,
+     [](Connections& c, const ModuleSettings&) -> ModulePtr {
+         return std::make_unique<module::PacketDriver>(c.Serial(), [&c] { return c.NowMs(); });
+     }},
+};
+
+}  // namespace
+
+std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status) {
+    const Family* family = &kFamilies[0];
+    for (const Family& f : kFamilies)
+        if (f.kind == settings.kind && (f.commandSet < 0 || f.commandSet == settings.commandSet)) family = &f;
+    ModulePtr module = family->make(connections, settings);
+    if (family->kind == layout::kSerialModule)
+        return std::make_unique<SerialSession>(connections.Serial(), std::move(module), settings, std::move(status));
+    return std::make_unique<ParallelSession>(connections.PortLibrary(), std::move(module), settings, std::move(status));
+}
+
+}  // namespace quil_plugin
