@@ -51,28 +51,46 @@ inline display::Frame Rendered(int32_t top, int32_t bottom, uint64_t ms, int wid
     return display::Render(l, 0, {ms, ms, ms / 2, ms}, t, {12, 34, 56}, "1.0.0", width, rows);
 }
 
-// Sequences of frames, shown one after the other 125 ms apart.
+// Sequences of frames, shown one after the other 125 ms apart, and what the module's glass
+// shows after the last one, written out by hand: the parallel and the Matrix Orbital module
+// show the HD44780's character table; a packet module shows '?' for what its table has not
+// where the HD44780's has it, and the full cell as a custom character (code 7) of its own.
 struct FrameCase {
     const char* name;
     std::vector<display::Frame> frames;
+    std::vector<std::string> glass;
+    std::vector<std::string> packetGlass = {};  // empty: as glass
 };
 inline std::vector<FrameCase> ModuleFrameCases() {
     display::Frame allCustom = TextFrame(20, std::string("\0\1\2\3\4\5\6\7", 8) + "custom", "\7\6\5\4\3\2\1\0");
     for (int n = 0; n < display::kCustomCells; ++n) allCustom.custom[n] = Stripes(n);
     display::Frame upperHalf = TextFrame(16, "\xDF\xE1\xEF\xF5\xE2\xEE\xE4", "\xFF\xA5\xFD");
     display::Frame wide = TextFrame(40, std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!");
+    display::Frame undefined = TextFrame(16, "\x08\x10\x1F\x80\x9F|", "\x02 unused ~\x7F", {{1, Stripes(1)}});
+    display::Frame progress = TextFrame(16, "\xFF\xFF\xFF\1", "Playing     1:05", {{1, Stripes(1)}});
     return {
-        {"fixed 16", {Rendered(10, 12, 1000, 16)}},
-        {"fixed 20", {Rendered(13, 14, 1000, 20)}},
+        {"fixed 16", {Rendered(10, 12, 1000, 16)}, {"Playing     0:01", "Time    12:34:56"}},
+        {"fixed 20", {Rendered(13, 14, 1000, 20)}, {"WinAMP v2.91        ", "QUIL v1.0.0         "}},
         {"scrolling title, 16", {Rendered(16, 18, 0, 16), Rendered(16, 18, 250, 16), Rendered(16, 18, 500, 16),
-                                 Rendered(16, 18, 750, 16)}},
-        {"scrolling, 20", {Rendered(19, 15, 0, 20), Rendered(19, 15, 250, 20), Rendered(19, 15, 5000, 20)}},
+                                 Rendered(16, 18, 750, 16)},
+         {"a Brightwater - ", "   C:/Music/Orla"}},
+        {"scrolling, 20", {Rendered(19, 15, 0, 20), Rendered(19, 15, 250, 20), Rendered(19, 15, 5000, 20)},
+         {".org:8000/kessel-qua", " of 12 - Playing    "}},
         {"progress bar with its partial cells", {Rendered(11, 10, 1000, 20), Rendered(11, 10, 3000, 20),
-                                                  Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)}},
-        {"all 8 custom codes", {allCustom}},
-        {"upper half of the ROM", {upperHalf}},
-        {"40 columns", {wide}},
-        {"width changes", {Rendered(16, 17, 0, 16), Rendered(16, 17, 0, 20), Rendered(16, 17, 0, 8)}},
+                                                  Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)},
+         {"\3                   ", "Playing         0:09"}},
+        {"the progress bar's full cells", {progress}, {"\xFF\xFF\xFF\1            ", "Playing     1:05"},
+         {"\7\7\7\1            ", "Playing     1:05"}},
+        {"all 8 custom codes", {allCustom},
+         {std::string("\0\1\2\3\4\5\6\7custom      ", 20), std::string("\7\6\5\4\3\2\1             ", 20)}},
+        {"upper half of the ROM", {upperHalf}, {"\xDF\xE1\xEF\xF5\xE2\xEE\xE4         ", "\xFF\xA5\xFD             "},
+         {"???????         ", "\7??             "}},
+        {"codes no table defines, and a custom code without a pattern", {undefined},
+         {"     |          ", "  unused ~\x7F     "}, {"?????|          ", "  unused ??     "}},
+        {"40 columns", {wide},
+         {std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!"}},
+        {"width changes", {Rendered(16, 17, 0, 16), Rendered(16, 17, 0, 20), Rendered(16, 17, 0, 8)},
+         {"Orla Bri", "128 kbps"}},
     };
 }
 

@@ -149,22 +149,6 @@ TEST(ModuleDriver, SlowChipNeedsTheMultiplier) {
     }
 }
 
-TEST(ModuleDriver, FramesEndUpInTheChip) {
-    for (const auto& c : testing_support::ModuleFrameCases()) {
-        SCOPED_TRACE(c.name);
-        Model m;
-        ModelPort port(m);
-        Driver d(port);
-        d.Start();
-        uint64_t now = 0;
-        for (const Frame& f : c.frames) {
-            d.Show(f, now += 125);
-            EXPECT_TRUE(Shows(m, f));
-        }
-        EXPECT_EQ("", Faults(m));
-    }
-}
-
 TEST(ModuleDriver, WhatAFrameCosts) {
     Model m;
     ModelPort port(m);

@@ -94,28 +94,6 @@ TEST(SerialModule, StartsWithTheModesTheLightAndAClearThenTheWholeFrame) {
     EXPECT_TRUE(Shows(m, f));
 }
 
-TEST(SerialModule, FramesEndUpOnTheScreen) {
-    for (const auto& c : testing_support::ModuleFrameCases()) {
-        SCOPED_TRACE(c.name);
-        int columns = 0, rows = 0;
-        for (const Frame& f : c.frames) {
-            columns = std::max(columns, f.width);
-            rows = std::max(rows, f.RowCount());
-        }
-        Model m(columns, rows);  // as large as the largest frame: a cell more would be refused
-        ModelLink link(m);
-        SerialDriver d(link);
-        d.Start();
-        uint64_t now = 0;
-        for (const Frame& f : c.frames) {
-            d.Show(f, now += 125);
-            EXPECT_TRUE(Shows(m, f));
-        }
-        EXPECT_EQ("", Faults(m));
-        EXPECT_TRUE(d.Started());
-    }
-}
-
 TEST(SerialModule, ACommandByteInTheFrameGoesOutAsABlank) {
     Frame f = TextFrame(16, "", "");
     const uint8_t codes[] = {0, 3, 8, 0x1F, 0x20, 0x7F, 0x80, 0xA0, 0xFD, 0xFE, 0xFF};
