@@ -59,6 +59,7 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     if (!layout::IsBaudRate(static_cast<uint32_t>(v.baudRate))) v.baudRate = layout::kBaudRate.fallback;
     v.startupWaitMs = dword(layout::kStartupWaitMs);
     v.delayMultiplier = dword(layout::kDelayMultiplier);
+    v.commandSet = dword(layout::kCommandSet);
     return v;
 }
 
@@ -76,11 +77,13 @@ bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen)
     dword(layout::kBaudRate, chosen.baudRate);
     dword(layout::kStartupWaitMs, chosen.startupWaitMs);
     dword(layout::kDelayMultiplier, chosen.delayMultiplier);
+    dword(layout::kCommandSet, chosen.commandSet);
     return StoredModuleValues(platform) == chosen;
 }
 
 std::string DescribeSerialModule(const ModuleValues& v) {
-    return SizeText(v.columns, v.rows) + " serial on " + v.serialPort + " at " + std::to_string(v.baudRate) + " baud";
+    return SizeText(v.columns, v.rows) + " serial on " + v.serialPort + " at " + std::to_string(v.baudRate) + " baud" +
+           (v.commandSet == layout::kCrystalfontzPacket ? " (Crystalfontz packet)" : "");
 }
 
 TModuleWindow::TModuleWindow(ui::Application& app, ui::Form* owner) : ui::Form(app, kModuleWindowDesc, owner) {
@@ -119,6 +122,7 @@ void TModuleWindow::Show(const ModuleValues& v) {
     SerialPortBox.SetText(v.serialPort);
     BaudBox.SetText(std::to_string(v.baudRate));
     WaitEdit.SetText(std::to_string((v.startupWaitMs + 500) / 1000));
+    (v.commandSet == layout::kCrystalfontzPacket ? PacketButton : MatrixOrbitalButton).SetChecked(true);
     shownWait_ = WaitEdit.Text();
 }
 
@@ -128,7 +132,8 @@ void TModuleWindow::FollowKind() {
         c->SetEnabled(!serial);
     for (ui::Control* c : {&SerialPortLabel, static_cast<ui::Control*>(&SerialPortBox), &BaudLabel,
                            static_cast<ui::Control*>(&BaudBox), &WaitLabel, static_cast<ui::Control*>(&WaitEdit),
-                           &WaitSeconds})
+                           &WaitSeconds, &CommandSetBox, static_cast<ui::Control*>(&MatrixOrbitalButton),
+                           static_cast<ui::Control*>(&PacketButton)})
         c->SetEnabled(serial);
 }
 
@@ -172,6 +177,7 @@ std::optional<ModuleValues> TModuleWindow::Read() {
             return refuse("The start-up wait must be a whole number of seconds from 0 to 10.");
         v.startupWaitMs = *wait * 1000;
     }
+    v.commandSet = PacketButton.Checked() ? layout::kCrystalfontzPacket : layout::kMatrixOrbital;
     return v;
 }
 

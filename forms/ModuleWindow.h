@@ -1,6 +1,6 @@
 // The module window: which display module is connected and how. Its size, the parallel port
-// of the configuration window or a serial module (its COM port, baud rate and start-up
-// wait), and the parallel module's delay multiplier. The values are the library's own,
+// of the configuration window or a serial module (its COM port, baud rate, start-up wait and
+// command set), and the parallel module's delay multiplier. The values are the library's own,
 // beside the layout (layout/settings.h); the window only edits them, the configuration
 // window stores them with the layout.
 #pragma once
@@ -28,6 +28,7 @@ struct ModuleValues {
     int baudRate = 19200;
     int startupWaitMs = 2000;
     int delayMultiplier = 1;
+    int commandSet = 0;  // layout::CommandSet, a serial module's
 
     bool FourRows() const { return rows == 4; }
     bool Serial() const;
@@ -41,7 +42,7 @@ ModuleValues StoredModuleValues(platform::Platform& platform);
 // Writes the values when they differ from what is stored, then reads them back; false when
 // what is stored is not `chosen`.
 bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen);
-// "20 x 4 serial on COM5 at 19200 baud".
+// "20 x 4 serial on COM5 at 19200 baud", "... at 115200 baud (Crystalfontz packet)".
 std::string DescribeSerialModule(const ModuleValues& values);
 
 class TModuleWindow : public ui::Form {
@@ -71,6 +72,9 @@ public:
     ui::Control& WaitLabel = Get<ui::Control>("WaitLabel");
     ui::MaskEdit& WaitEdit = Get<ui::MaskEdit>("WaitEdit");
     ui::Control& WaitSeconds = Get<ui::Control>("WaitSeconds");
+    ui::Control& CommandSetBox = Get<ui::Control>("CommandSetBox");
+    ui::RadioButton& MatrixOrbitalButton = Get<ui::RadioButton>("MatrixOrbitalButton");
+    ui::RadioButton& PacketButton = Get<ui::RadioButton>("PacketButton");
     ui::Button& OkButton = Get<ui::Button>("OkButton");
     ui::Button& CancelButton = Get<ui::Button>("CancelButton");
 

@@ -15,7 +15,7 @@ constexpr ControlDesc kControls[] = {
     {.name = "Size20x4", .kind = Kind::RadioButton, .parent = "SizeBox", .left = 218, .top = 20, .width = 64, .height = 17, .caption = "20 x 4"},
     {.name = "SizeStored", .kind = Kind::RadioButton, .parent = "SizeBox", .left = 8, .top = 40, .width = 200, .height = 17, .caption = "(as stored)", .flags = kHidden},
     // The two kinds first, so the arrow keys go from one to the other.
-    {.name = "ConnectionBox", .kind = Kind::GroupBox, .left = 8, .top = 80, .width = 292, .height = 176, .caption = "Connected to"},
+    {.name = "ConnectionBox", .kind = Kind::GroupBox, .left = 8, .top = 80, .width = 292, .height = 244, .caption = "Connected to"},
     {.name = "ParallelButton", .kind = Kind::RadioButton, .parent = "ConnectionBox", .left = 8, .top = 20, .width = 276, .height = 17, .caption = "The parallel port of the main window", .onClick = "ParallelButtonClick"},
     {.name = "SerialButton", .kind = Kind::RadioButton, .parent = "ConnectionBox", .left = 8, .top = 72, .width = 276, .height = 17, .caption = "A serial module (USB or COM port)", .onClick = "SerialButtonClick"},
     {.name = "MultiplierLabel", .kind = Kind::Label, .parent = "ConnectionBox", .left = 26, .top = 46, .caption = "Delay multiplier:", .flags = kAutoSize},
@@ -28,8 +28,13 @@ constexpr ControlDesc kControls[] = {
     {.name = "WaitLabel", .kind = Kind::Label, .parent = "ConnectionBox", .left = 26, .top = 150, .caption = "Start-up wait:", .flags = kAutoSize},
     {.name = "WaitEdit", .kind = Kind::MaskEdit, .parent = "ConnectionBox", .left = 112, .top = 146, .width = 25, .height = 21, .caption = "2", .mask = "99;1; "},
     {.name = "WaitSeconds", .kind = Kind::Label, .parent = "ConnectionBox", .left = 144, .top = 150, .caption = "seconds (0 to 10)", .flags = kAutoSize},
-    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 266, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
-    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 266, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
+    // A serial module's command set: a group of its own, so its radios do not take turns with
+    // the two kinds of connection.
+    {.name = "CommandSetBox", .kind = Kind::GroupBox, .parent = "ConnectionBox", .left = 26, .top = 174, .width = 258, .height = 62, .caption = "Command set"},
+    {.name = "MatrixOrbitalButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 18, .width = 242, .height = 17, .caption = "Matrix Orbital"},
+    {.name = "PacketButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 38, .width = 242, .height = 17, .caption = "Crystalfontz packet (CFA533, 631, 633, 635)"},
+    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 334, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
+    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 334, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
 };
 
 }  // namespace
@@ -39,7 +44,7 @@ const FormDesc kModuleWindowDesc{
     .className = "TModuleWindow",
     .caption = "Display Module",
     .clientWidth = 308,
-    .clientHeight = 299,
+    .clientHeight = 367,
     .border = BorderStyle::Dialog,
     .systemMenu = true,
     .stayOnTop = true,

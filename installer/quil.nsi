@@ -2,7 +2,8 @@
 ; player, QuilConfig.exe beside it. installer/CMakeLists.txt passes the version and the
 ; files: makensis -DQUIL_VERSION=... -DQUIL_PANEL=... (see there).
 ;
-;   QuilSetup.exe [/S] [/COLUMNS=16|20] [/ROWS=2|4] [/MODULE=PARALLEL|COMn:BAUD] [/D=PLAYER_FOLDER]
+;   QuilSetup.exe [/S] [/COLUMNS=16|20] [/ROWS=2|4] [/MODULE=PARALLEL|COMn:BAUD]
+;                 [/COMMANDSET=MATRIXORBITAL|CRYSTALFONTZ] [/D=PLAYER_FOLDER]
 ;                                                /D= must come last, unquoted
 ;   QuilUninstall.exe [/S] [/REMOVELAYOUT]       /REMOVELAYOUT also removes the stored layout
 
@@ -64,6 +65,8 @@ Var KindParallel
 Var KindSerial
 Var PortField
 Var BaudField
+Var CommandSet
+Var CommandSetField
 
 Name "${PRODUCT}"
 Caption "${PRODUCT} ${QUIL_VERSION} Setup"
@@ -351,12 +354,37 @@ Function ReadModule
   StrCpy $BaudRate $5
 FunctionEnd
 
+; A serial module's command set: /COMMANDSET= when given (MATRIXORBITAL or CRYSTALFONTZ, in
+; any case; else the setup stops), else the stored one.
+Function ReadCommandSet
+  ReadRegDWORD $CommandSet HKCU "${LAYOUT_KEY}" "CommandSet"
+  ${If} $CommandSet != 1
+    StrCpy $CommandSet 0
+  ${EndIf}
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/COMMANDSET=" $1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  ${If} $1 == "MATRIXORBITAL"
+    StrCpy $CommandSet 0
+  ${ElseIf} $1 == "CRYSTALFONTZ"
+    StrCpy $CommandSet 1
+  ${Else}
+    MessageBox MB_OK|MB_ICONSTOP "/COMMANDSET= takes a serial module's command set: MATRIXORBITAL (the default) or CRYSTALFONTZ." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
   !insertmacro QUIL_SINGLE_COPY
   !insertmacro QUIL_REQUIRE_ADMIN "install"
   SetShellVarContext all
   Call ReadColumns
   Call ReadModule
+  Call ReadCommandSet
   ${If} $INSTDIR == ""
     Call FindPlayerFolder
   ${EndIf}
@@ -412,9 +440,11 @@ Function ModuleKindClick
   ${If} $0 == ${BST_CHECKED}
     EnableWindow $PortField 1
     EnableWindow $BaudField 1
+    EnableWindow $CommandSetField 1
   ${Else}
     EnableWindow $PortField 0
     EnableWindow $BaudField 0
+    EnableWindow $CommandSetField 0
   ${EndIf}
 FunctionEnd
 
@@ -422,7 +452,7 @@ Function ModulePage
   !insertmacro MUI_HEADER_TEXT "Display module" "Choose how the display is connected."
   nsDialogs::Create 1018
   Pop $0
-  ${NSD_CreateLabel} 0 0 100% 24u "Is the display wired to the PC's parallel port, or is it a serial module (USB or COM port) that takes the Matrix Orbital commands?"
+  ${NSD_CreateLabel} 0 0 100% 24u "Is the display wired to the PC's parallel port, or is it a serial module (USB or COM port) with the Matrix Orbital commands or the Crystalfontz packets?"
   Pop $0
   ${NSD_CreateRadioButton} 10u 30u 90% 12u "Parallel port (set the port in the configuration panel)"
   Pop $KindParallel
@@ -460,6 +490,17 @@ Function ModulePage
   ${NSD_CB_AddString} $BaudField "57600"
   ${NSD_CB_AddString} $BaudField "115200"
   ${NSD_CB_SelectString} $BaudField "$BaudRate"
+  ${NSD_CreateLabel} 26u 102u 50u 10u "Command set:"
+  Pop $0
+  ${NSD_CreateDropList} 80u 100u 180u 80u ""
+  Pop $CommandSetField
+  ${NSD_CB_AddString} $CommandSetField "Matrix Orbital"
+  ${NSD_CB_AddString} $CommandSetField "Crystalfontz packet (CFA533, 631, 633, 635)"
+  ${If} $CommandSet == 1
+    ${NSD_CB_SelectString} $CommandSetField "Crystalfontz packet (CFA533, 631, 633, 635)"
+  ${Else}
+    ${NSD_CB_SelectString} $CommandSetField "Matrix Orbital"
+  ${EndIf}
   ${If} $Module == 1
     ${NSD_Check} $KindSerial
   ${Else}
@@ -485,6 +526,11 @@ Function ModulePageLeave
   ${EndIf}
   StrCpy $SerialPort $R0
   ${NSD_GetText} $BaudField $BaudRate
+  ${NSD_GetText} $CommandSetField $0
+  StrCpy $CommandSet 0
+  ${If} $0 != "Matrix Orbital"
+    StrCpy $CommandSet 1
+  ${EndIf}
   StrCpy $Module 1
 FunctionEnd
 
@@ -542,6 +588,7 @@ Section "!QUIL plugin and configuration panel" SecMain
   ${If} $Module == 1
     WriteRegStr HKCU "${LAYOUT_KEY}" "SerialPort" $SerialPort
     WriteRegDWORD HKCU "${LAYOUT_KEY}" "BaudRate" $BaudRate
+    WriteRegDWORD HKCU "${LAYOUT_KEY}" "CommandSet" $CommandSet
     ; A serial module needs no port library and no driver.
     StrCpy $PortLibraryText "The plugin drives the serial module on $SerialPort at $BaudRate baud from Winamp's next start; the configuration panel's View > Display Module changes that."
   ${Else}

@@ -204,7 +204,8 @@ check "... and installs nothing" test ! -e "$player_dir/Plugins/gen_quil.dll"
 
 echo "-- a size or a module the setup does not know"
 for bad in /ROWS=3 /ROWS=20 /MODULE=COM3 /MODULE=COM0:19200 /MODULE=COM257:19200 /MODULE=COM03:19200 \
-           /MODULE=COM3:12345 /MODULE=COM3:19200x /MODULE=USB1:9600 /MODULE=LPT1 /MODULE=; do
+           /MODULE=COM3:12345 /MODULE=COM3:19200x /MODULE=USB1:9600 /MODULE=LPT1 /MODULE= \
+           /COMMANDSET=PACKET /COMMANDSET=CRYSTALFONTZX /COMMANDSET=; do
   probe run 120000 "\"$setup\" /S $bad"
   rc=$?
   check "$bad stops with an error exit" test "$rc" != 0 -a "$rc" != 124
@@ -229,6 +230,12 @@ same "... and the baud rate" 115200 "$(reg HKCU "$layout_key" BaudRate)"
 same "/ROWS=2: two rows again" 2 "$(reg HKCU "$layout_key" Rows)"
 install "/COLUMNS=16 /MODULE=parallel"
 same "/MODULE=parallel: the parallel port again" 0 "$(reg HKCU "$layout_key" Module)"
+install "/MODULE=COM3:115200 /COMMANDSET=crystalfontz"
+same "/COMMANDSET=crystalfontz: the packet modules" 1 "$(reg HKCU "$layout_key" CommandSet)"
+install "/MODULE=COM3:115200"
+same "... kept by a later setup" 1 "$(reg HKCU "$layout_key" CommandSet)"
+install "/MODULE=COM3:19200 /COMMANDSET=MATRIXORBITAL"
+same "/COMMANDSET=MATRIXORBITAL: the default again" 0 "$(reg HKCU "$layout_key" CommandSet)"
 same "... the serial port stays for later" COM12 "$(reg HKCU "$layout_key" SerialPort)"
 uninstall
 
@@ -243,6 +250,7 @@ walk() {
 walk "a 20 x 4 serial module" "/COLUMNS=20 /ROWS=4 /MODULE=COM3:19200"
 check "... the size page offers 16 x 4 and 20 x 4" grep -q '16 x 4 .*20 x 4' <<<"$pages"
 check "... the module page asks parallel or serial" grep -q 'Parallel port.*Serial module' <<<"$pages"
+check "... and offers the command set" grep -q 'Command set:' <<<"$pages"
 last=$(grep '^page=' <<<"$pages" | tail -1)
 check "... the last page names the serial port" grep -q 'serial module on COM3 at 19200 baud' <<<"$last"
 check "... and does not mention the port library" test -z "$(grep -i inpout32 <<<"$last")"

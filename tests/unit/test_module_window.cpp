@@ -158,7 +158,7 @@ TEST_F(ModuleWindowTest, SerialModuleIsStoredWithTheLayoutThenThePlayerIsToldOnc
     want.delayMultiplier = 1;
     EXPECT_EQ(Stored(), want);
     EXPECT_EQ(Written(), (std::vector<std::string>{"Columns", "Rows", "Module", "SerialPort", "BaudRate",
-                                                   "StartupWaitMs", "DelayMultiplier"}));
+                                                   "StartupWaitMs", "DelayMultiplier", "CommandSet"}));
     const auto port = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
                                    [](const auto& w) { return w.name == "SerialPort"; });
     ASSERT_NE(port, platform.valueWrites.end());
@@ -397,6 +397,35 @@ TEST_F(ModuleWindowTest, PreviewPortLineNamesTheModule) {
         w.UserClick(w.OkButton);
     });
     EXPECT_EQ(fvarlo->PortShown(), "Port: LPT1 (0x378); plugin: Stopped");
+}
+
+// The command set of a serial module: greyed with the parallel port, shown as stored (a value
+// out of range as the Matrix Orbital default), stored by Save Config, named on the port line.
+TEST_F(ModuleWindowTest, TheCommandSetIsChosenShownAndStored) {
+    platform.playerWindow = 0x77;
+    platform.pluginValues = {{"CommandSet", Dword(7)}, {"DisplayStatus", Text("Stopped")}};
+    Build();
+    Open([](forms::TModuleWindow& w) {
+        EXPECT_TRUE(w.MatrixOrbitalButton.Checked()) << "7 reads as the default";
+        EXPECT_FALSE(w.PacketButton.Enabled()) << "greyed for the parallel port";
+        ChooseSerial(w, "COM3", "115200");
+        EXPECT_TRUE(w.PacketButton.Enabled());
+        w.UserClick(w.PacketButton);
+        w.UserClick(w.OkButton);
+    });
+    EXPECT_EQ(fvarlo->PortShown(), "Module: 16 x 2 serial on COM3 at 115200 baud (Crystalfontz packet); plugin: Stopped");
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_EQ(layout::kCrystalfontzPacket, Stored().commandSet);
+    ASSERT_EQ(platform.sent.size(), 1u) << "the player told once";
+    Build();
+    Open([](forms::TModuleWindow& w) {
+        EXPECT_TRUE(w.PacketButton.Checked());
+        EXPECT_FALSE(w.MatrixOrbitalButton.Checked());
+        w.UserClick(w.MatrixOrbitalButton);
+        w.UserClick(w.OkButton);
+    });
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_EQ(layout::kMatrixOrbital, Stored().commandSet);
 }
 
 TEST(SerialPortName, TakesCom1ToCom256InAnyCase) {

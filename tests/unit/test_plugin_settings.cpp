@@ -222,6 +222,11 @@ TEST(PluginSettings, TheSerialModulesValues) {
         {"COM3 as a DWORD", "SerialPort", Dword(3), true, none},
         {"the columns out of range", "Columns", Dword(99), true, none},
         {"the delay multiplier as text", "DelayMultiplier", Sz("2"), true, none},
+        {"the packet modules' command set", "CommandSet", Dword(1), false,
+         [] { ModuleSettings m; m.commandSet = layout::kCrystalfontzPacket; return m; }()},
+        {"the Matrix Orbital command set, stored", "CommandSet", Dword(0), false, none},
+        {"a command set 2", "CommandSet", Dword(2), true, none},
+        {"the command set as text", "CommandSet", Sz("1"), true, none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +281,9 @@ TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("The port COM3 cannot be opened: Access is denied.",
               SerialStatusText(SerialState::CannotOpen, "COM3", 19200, "Access is denied."));
     EXPECT_EQ("The module on COM3 went away, trying again", SerialStatusText(SerialState::WentAway, "COM3", 9600));
+    EXPECT_EQ("The module on COM3 does not answer", SerialStatusText(SerialState::Silent, "COM3", 115200));
+    EXPECT_EQ("Driving the display on COM3 at 115200 baud (Crystalfontz packet)",
+              SerialStatusText(SerialState::Driving, "COM3", 115200, {}, "Crystalfontz packet"));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud", WithIgnored("Driving the display on COM3 at 19200 baud", {}));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud; StartupWaitMs 20000 ignored: 0-10000",
               WithIgnored("Driving the display on COM3 at 19200 baud", "StartupWaitMs 20000 ignored: 0-10000"));
