@@ -644,6 +644,7 @@ Section /o "un.Saved display layout" UnSecLayout
   DeleteRegValue HKCU "${LAYOUT_KEY}" "SerialPort"
   DeleteRegValue HKCU "${LAYOUT_KEY}" "BaudRate"
   DeleteRegValue HKCU "${LAYOUT_KEY}" "StartupWaitMs"
+  DeleteRegValue HKCU "${LAYOUT_KEY}" "CommandSet"
   DeleteRegKey /ifempty HKCU "${LAYOUT_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Vantrel\QUIL"
   DeleteRegKey /ifempty HKCU "Software\Vantrel"

@@ -10,6 +10,10 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     unplugged MS   the pty closed and the link gone: the module pulled out
     holding MS     the pty no longer read, and full, so a write to it waits (until the
                    next plug)
+    packets MS     from now on the port answers every whole packet with a good CRC as a
+                   packet module does (type 0x40 | command; a ping's data echoed)
+    mute MS        from now on it reads packets but answers none (a silent module)
+    bytes MS       from now on it answers nothing again (a Matrix Orbital module, the start)
 The test asks for an event by writing its name into DIR/cmd-NAME.txt; the event line says when
 it happened. Ends when DIR/stop appears or on SIGTERM.
 """
@@ -24,6 +28,22 @@ import tty
 START = time.monotonic()
 
 
+def crc16(data):
+    """The packet protocol's CRC: reflected CCITT (0x8408), start 0xFFFF, inverted."""
+    crc = 0xFFFF
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0x8408 if crc & 1 else crc >> 1
+    return ~crc & 0xFFFF
+
+
+def packet(kind, data=b""):
+    body = bytes([kind, len(data)]) + data
+    crc = crc16(body)
+    return body + bytes([crc & 0xFF, crc >> 8])
+
+
 def ms():
     return int((time.monotonic() - START) * 1000)
 
@@ -36,6 +56,8 @@ class Port:
         self.log = open(os.path.join(folder, "log-%s.txt" % name), "a", buffering=1)
         self.master = self.slave = None
         self.reading = True
+        self.mode = "bytes"
+        self.pending = b""
         self.plug()
 
     def event(self, what):
@@ -43,6 +65,7 @@ class Port:
 
     def plug(self):
         self.master, self.slave = os.openpty()
+        self.pending = b""
         # Our own hold on the slave end: reading a master whose slave nobody holds gives EIO.
         tty.setraw(self.slave)
         os.set_blocking(self.master, False)
@@ -91,7 +114,31 @@ class Port:
             os.unlink(self.cmd)
         except FileNotFoundError:
             return
+        if what in ("packets", "mute", "bytes"):
+            self.mode = what
+            self.pending = b""
+            self.event(what)
+            return
         {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
+
+    def answer(self, data):
+        """The module's side of the packet protocol: each whole packet answered at once."""
+        if self.mode == "bytes":
+            return
+        self.pending += data
+        while len(self.pending) >= 2:
+            length = self.pending[1]
+            if length > 22:
+                self.pending = self.pending[1:]
+                continue
+            if len(self.pending) < length + 4:
+                return
+            whole, self.pending = self.pending[:length + 4], self.pending[length + 4:]
+            body, crc = whole[:-2], whole[-2] | whole[-1] << 8
+            if crc16(body) != crc or self.mode != "packets":
+                continue
+            reply = body[2:] if body[0] == 0 else b""
+            os.write(self.master, packet(0x40 | (body[0] & 0x3F), reply))
 
 
 def main():
@@ -113,6 +160,7 @@ def main():
                         continue
                     raise
                 p.log.write("d %d %s\n" % (ms(), data.hex()))
+                p.answer(data)
 
 
 if __name__ == "__main__":

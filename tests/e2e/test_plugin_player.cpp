@@ -22,6 +22,7 @@
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
+#include "tests/model/packet_model.h"
 
 namespace {
 
@@ -570,7 +571,7 @@ int CountOf(const std::vector<PtyEvent>& log, const std::string& what) {
 
 // Asks the helper for an event on a port's pty and waits until it happened.
 bool PtyCommand(const std::string& port, const std::string& what) {
-    const std::string event = what == "plug" ? "plugged" : what == "unplug" ? "unplugged" : "holding";
+    const std::string event = what == "plug" ? "plugged" : what == "unplug" ? "unplugged" : what == "hold" ? "holding" : what;
     const int before = CountOf(PtyLog(port), event);
     std::ofstream(PtyFolder() + "\\cmd-" + port + ".txt") << what << "\n";
     const bool done = WaitFor([&] { return CountOf(PtyLog(port), event) > before; }, 5000);
@@ -1086,4 +1087,142 @@ E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
     Replay(five, on5[0]);
     Note("scroll steps on COM5 after the save: " + std::to_string(TitleSteps(five.line1)));
     CHECK(TitleSteps(five.line1) >= 2);
+}
+
+// A packet module: the pty helper answers every packet as the module would (or, muted, none);
+// the log of what the plugin wrote is replayed into the model of a packet module, which
+// refuses a command sent before the answer to the one before it (two in one read).
+namespace {
+
+struct PacketReplay {
+    std::vector<std::pair<long long, std::string>> line1;
+    cfpacket::Model model;
+    explicit PacketReplay(int columns, int rows = 2) : model(columns, rows) {}
+};
+std::string ScreenLine(const cfpacket::Model& m, int row) {
+    const std::vector<uint8_t>& codes = m.Line(row);
+    return display::StandInText(std::string(codes.begin(), codes.end()));
+}
+void Replay(PacketReplay& r, const std::vector<PtyEvent>& session) {
+    for (const PtyEvent& e : session) {
+        if (e.what != "d") continue;
+        r.model.Feed(e.bytes.data(), e.bytes.size(), static_cast<uint64_t>(e.ms));
+        r.model.Take(UINT64_MAX, SIZE_MAX);  // the helper answered at once
+        r.line1.push_back({e.ms, ScreenLine(r.model, 0)});
+    }
+    CHECK_EQ(r.model.Faults().size(), 0u);
+    for (std::size_t i = 0; i < r.model.Faults().size() && i < 5; ++i) Note("module: " + r.model.Faults()[i]);
+}
+
+void StorePacketModule(const char* port, DWORD baud, DWORD waitMs) {
+    StoreSerial(port, baud, waitMs);
+    const DWORD packets = layout::kCrystalfontzPacket;
+    SetPluginDword("CommandSet", port ? &packets : nullptr);
+}
+
+// Steps of the title scrolling left on any width: screens each one character on.
+int TitleStepsOf(const std::vector<std::pair<long long, std::string>>& lines) {
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    std::size_t last = std::string::npos;
+    int steps = 0;
+    for (const auto& [ms, line] : lines) {
+        const std::size_t at = title.find(line);
+        if (at == last) continue;
+        if (at != std::string::npos && last != std::string::npos && at == last + 1) ++steps;
+        last = at;
+    }
+    return steps;
+}
+
+}  // namespace
+
+E2E_TEST(PluginPacketModuleScrollsTheTitleSaysWhenItIsSilentAndSurvivesUnplugging) {
+    REQUIRE(!PtyFolder().empty());
+    StoreTitleOverPlayStatus();
+    constexpr DWORD kWaitMs = 300;
+    StorePacketModule("COM5", 115200, kWaitMs);
+    ClearStatus();
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM5", "packets"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_packet", false);
+    const std::string driving = "Driving the display on COM5 at 115200 baud (Crystalfontz packet)";
+    std::string silentStatus, unpluggedStatus;
+    long long longestAnswerUs = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([&] { return Status() == driving; }, 5000));
+        Note("status: " + Status());
+        Pause(2500);  // the title scrolls
+        // Silent: the next scroll step goes unanswered, twice in a row.
+        if (!PtyCommand("COM5", "mute")) return;
+        CHECK(WaitFor([&] { return Status() != driving; }, 3000));
+        silentStatus = Status();
+        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 2500);  // a retry or two meanwhile
+        if (!PtyCommand("COM5", "packets")) return;
+        CHECK(WaitFor([&] { return Status() == driving; }, 3500));
+        Pause(1000);
+        // Unplugged and plugged in again: started again from the beginning.
+        if (!PtyCommand("COM5", "unplug")) return;
+        CHECK(WaitFor([&] { return Status() != driving; }, 3000));
+        unpluggedStatus = Status();
+        if (!PtyCommand("COM5", "plug")) return;
+        CHECK(WaitFor([&] { return Status() == driving; }, 2000 + kWaitMs + 1500));
+        Pause(1500);
+    });
+    StorePacketModule(nullptr, 0, 0);
+    PtyCommand("COM5", "bytes");
+    CHECK_EQ(silentStatus, std::string("The module on COM5 does not answer"));
+    CHECK_EQ(unpluggedStatus, std::string("The module on COM5 went away, trying again"));
+    Note("the player's longest answer while the module was silent: " + std::to_string(longestAnswerUs / 1000) + " ms");
+    CHECK(longestAnswerUs < 100'000);
+    CHECK_EQ(Status(), std::string("Stopped"));
+    ExpectCleanCycles(r, 1);
+
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 2);
+    for (const auto& session : sessions) {
+        // The first bytes: the clear, 06 00 97 5B.
+        const long long at = FirstBytesAt(session);
+        REQUIRE(at >= 0);
+        const auto first = std::find_if(session.begin(), session.end(), [](const PtyEvent& e) { return e.what == "d"; });
+        CHECK(first->bytes.size() >= 4 && first->bytes[0] == 0x06 && first->bytes[1] == 0x00 && first->bytes[2] == 0x97 &&
+              first->bytes[3] == 0x5B);
+    }
+    // The module's answers muted: replayed alone, the first session would show commands sent
+    // again after no answer; the model takes each as it comes.
+    PacketReplay one(16);
+    Replay(one, sessions[0]);
+    Note("scroll steps before the silence and after: " + std::to_string(TitleStepsOf(one.line1)));
+    CHECK(TitleStepsOf(one.line1) >= 6);
+    PacketReplay two(16);
+    Replay(two, sessions[1]);
+    CHECK(TitleStepsOf(two.line1) >= 3);
+    CHECK_EQ(two.model.Backlight(), 0);
+    CHECK_EQ(ScreenLine(two.model, 0), std::string(16, ' '));
+}
+
+E2E_TEST(PluginPacketModuleThatNeverAnswersQuitsWithinASecond) {
+    REQUIRE(!PtyFolder().empty());
+    StoreTitleOverPlayStatus();
+    StorePacketModule("COM5", 19200, 0);
+    ClearStatus();
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM5", "mute"));
+    const std::string folder = MakePluginsFolder("quil_plugins_packet_silent", false);
+    std::string status;
+    long long longestAnswerUs = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "The module on COM5 does not answer"; }, 3000));
+        status = Status();
+        longestAnswerUs = LongestAnswerUs(PlayerWindow(pid), 1500);
+        Pause(600);  // quit comes during a retry, or between two
+    });
+    StorePacketModule(nullptr, 0, 0);
+    PtyCommand("COM5", "bytes");
+    CHECK_EQ(status, std::string("The module on COM5 does not answer"));
+    CHECK(longestAnswerUs < 100'000);
+    Note("quit with a silent module: " + std::to_string(r.One("quit_us") / 1000) + " ms");
+    CHECK(r.One("quit_us") < 1'000'000);
+    ExpectCleanCycles(r, 1);
+    CHECK_EQ(Status(), std::string("Stopped"));
 }
