@@ -1,7 +1,8 @@
 // What the module drivers cost per frame: bytes latched by the chip for a full 20 x 2 and
 // 20 x 4 frame and for each step of one scrolling line and of two (counted by the chip model),
 // and the driver's own time per frame with the port's waits taken out; for the serial module,
-// the bytes on the cable (counted by its model) and their time on the wire. Prints the figures; exit code 1 when one
+// the bytes on the cable (counted by its model) and their time on the wire; for the packet
+// modules, the bytes each way and the answers. Prints the figures; exit code 1 when one
 // misses its target. Build it without sanitizers for the time (see bench/README.md).
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "display/render.h"
+#include "module/crystalfontz.h"
 #include "module/hd44780.h"
 #include "module/serial.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
+#include "tests/model/packet_model.h"
 
 namespace {
 
@@ -141,9 +144,9 @@ int main() {
             d.Start();
             m.ResetCounts();
             d.Show(Frame(kStatus, kTime, 50'000, width, rows, kStatus, kTime), 0);
-            std::printf("  (%d cursor commands, %d characters; %.1f ms at 9600 baud, %.1f ms at 19200)\n",
+            std::printf("  (%d cursor commands, %d characters; %.1f ms at 9600 baud, %.1f ms at 19200, %.1f ms at 115200)\n",
                         m.Count().cursorMoves, m.Count().characters, wireMs(m.Count().bytes, 9600),
-                        wireMs(m.Count().bytes, 19200));
+                        wireMs(m.Count().bytes, 19200), wireMs(m.Count().bytes, 115200));
             report(name, m.Count().bytes, rows * (4 + width), "bytes");
         }
         orbital::Model m(20, 2);
@@ -165,10 +168,64 @@ int main() {
             maxBytes = std::max(maxBytes, m.Count().bytes);
         }
         std::printf("  (%d scroll steps of a 20-column title; the step on the wire: %.1f ms at 9600 baud, %.1f ms "
-                    "at 19200)\n",
-                    steps, wireMs(maxBytes, 9600), wireMs(maxBytes, 19200));
+                    "at 19200, %.1f ms at 115200)\n",
+                    steps, wireMs(maxBytes, 9600), wireMs(maxBytes, 19200), wireMs(maxBytes, 115200));
         report("serial: scrolling line, per step: bytes, at most", maxBytes, 4 + 20, "bytes");
         report("serial: a step on the wire at 9600 baud, ms", wireMs(maxBytes, 9600), display::kScrollStepMs / 2, "ms");
+    }
+
+    // The packet modules: each command a packet (4 bytes around its data) and an answer of 4
+    // bytes back, one at a time; a frame's time on the wire both ways, the module's own time
+    // to answer aside.
+    {
+        const auto wireMs = [](int bytes, int baud) { return bytes * 10.0 * 1000.0 / baud; };
+        struct Cost {
+            int out = 0, answers = 0;
+            int Wire() const { return out + 4 * answers; }
+        };
+        const auto costOf = [](cfpacket::Model& m) { return Cost{m.Count().bytes, m.Count().answers}; };
+        for (auto [width, rows, name] : {std::tuple{16, 2, "packet: full 16 x 2 frame of text: bytes out"},
+                                         std::tuple{20, 2, "packet: full 20 x 2 frame of text: bytes out"},
+                                         std::tuple{20, 4, "packet: full 20 x 4 frame of text: bytes out"}}) {
+            cfpacket::Model m(width, rows);
+            uint64_t clock = 0;
+            cfpacket::ModelLink link(m, clock);
+            module::PacketDriver d(link, [&clock] { return clock; });
+            d.Start();
+            m.ResetCounts();
+            d.Show(Frame(kStatus, kTime, 50'000, width, rows, kStatus, kTime), 0);
+            const Cost c = costOf(m);
+            std::printf("  (%d text commands, %d answers of 4 bytes; both ways %.1f ms at 19200 baud, %.1f ms at 115200)\n",
+                        m.Count().texts, c.answers, wireMs(c.Wire(), 19200), wireMs(c.Wire(), 115200));
+            report(name, c.out, rows * (6 + width), "bytes");
+        }
+        for (int width : {16, 20}) {
+            cfpacket::Model m(width, 2);
+            uint64_t clock = 0;
+            cfpacket::ModelLink link(m, clock);
+            module::PacketDriver d(link, [&clock] { return clock; });
+            d.Start();
+            d.Show(Frame(kTitle, kEmpty, 0, width), 0);
+            Cost worst;
+            int steps = 0, answers = 0;
+            for (uint64_t ms = 125; ms <= 60'000; ms += 125) {
+                m.ResetCounts();
+                d.Show(Frame(kTitle, kEmpty, ms, width), ms);
+                if (m.Count().bytes == 0 || m.Count().characters >= 2 * width) continue;  // no step, or the rewrite
+                ++steps;
+                const Cost c = costOf(m);
+                answers = std::max(answers, c.answers);
+                if (c.Wire() > worst.Wire()) worst = c;
+            }
+            std::printf("  (%d scroll steps of a %d-column title: at most %d bytes out and %d answers; the step both "
+                        "ways %.1f ms at 19200 baud, %.1f ms at 115200)\n",
+                        steps, width, worst.out, answers, wireMs(worst.Wire(), 19200), wireMs(worst.Wire(), 115200));
+            report(width == 16 ? "packet: 16-column scrolling line, per step: bytes out, at most"
+                               : "packet: 20-column scrolling line, per step: bytes out, at most",
+                   worst.out, 6 + width, "bytes");
+            report("packet: a step both ways at 19200 baud, ms", wireMs(worst.Wire(), 19200), display::kScrollStepMs / 2,
+                   "ms");
+        }
     }
 
     // The driver's own time: the frames are rendered beforehand, the waits cost nothing.
