@@ -298,6 +298,48 @@ constexpr Kana kKatakana[] = {
 };
 constexpr char32_t kHiraganaToKatakana = 0x60;
 
+// Katakana U+30A1-U+30FC in Hepburn romaji, for a module without them; hiragana as katakana.
+// A small vowel or small ya, yu, yo joins the kana before it (ティ ti, キャ kya, シャ sha), a
+// small tsu doubles the consonant after it (ッカ kka, ッチ tchi); ヰ ヱ ヲ as Hepburn writes
+// them (i, e, o).
+enum : uint8_t { kPlain, kSmallVowel, kSmallY, kSmallTsu };
+struct Romaji {
+    const char* latin;
+    uint8_t kind;
+};
+constexpr Romaji kRomaji[] = {
+    {"a", kSmallVowel}, {"a", kPlain}, {"i", kSmallVowel}, {"i", kPlain},    // ァ ア ィ イ
+    {"u", kSmallVowel}, {"u", kPlain}, {"e", kSmallVowel}, {"e", kPlain},    // ゥ ウ ェ エ
+    {"o", kSmallVowel}, {"o", kPlain},                                       // ォ オ
+    {"ka", kPlain}, {"ga", kPlain}, {"ki", kPlain}, {"gi", kPlain}, {"ku", kPlain},    // カ ガ キ ギ ク
+    {"gu", kPlain}, {"ke", kPlain}, {"ge", kPlain}, {"ko", kPlain}, {"go", kPlain},    // グ ケ ゲ コ ゴ
+    {"sa", kPlain}, {"za", kPlain}, {"shi", kPlain}, {"ji", kPlain}, {"su", kPlain},   // サ ザ シ ジ ス
+    {"zu", kPlain}, {"se", kPlain}, {"ze", kPlain}, {"so", kPlain}, {"zo", kPlain},    // ズ セ ゼ ソ ゾ
+    {"ta", kPlain}, {"da", kPlain}, {"chi", kPlain}, {"ji", kPlain}, {"", kSmallTsu},  // タ ダ チ ヂ ッ
+    {"tsu", kPlain}, {"zu", kPlain}, {"te", kPlain}, {"de", kPlain}, {"to", kPlain},   // ツ ヅ テ デ ト
+    {"do", kPlain}, {"na", kPlain}, {"ni", kPlain}, {"nu", kPlain}, {"ne", kPlain},    // ド ナ ニ ヌ ネ
+    {"no", kPlain}, {"ha", kPlain}, {"ba", kPlain}, {"pa", kPlain}, {"hi", kPlain},    // ノ ハ バ パ ヒ
+    {"bi", kPlain}, {"pi", kPlain}, {"fu", kPlain}, {"bu", kPlain}, {"pu", kPlain},    // ビ ピ フ ブ プ
+    {"he", kPlain}, {"be", kPlain}, {"pe", kPlain}, {"ho", kPlain}, {"bo", kPlain},    // ヘ ベ ペ ホ ボ
+    {"po", kPlain}, {"ma", kPlain}, {"mi", kPlain}, {"mu", kPlain}, {"me", kPlain},    // ポ マ ミ ム メ
+    {"mo", kPlain}, {"ya", kSmallY}, {"ya", kPlain}, {"yu", kSmallY}, {"yu", kPlain},  // モ ャ ヤ ュ ユ
+    {"yo", kSmallY}, {"yo", kPlain}, {"ra", kPlain}, {"ri", kPlain}, {"ru", kPlain},   // ョ ヨ ラ リ ル
+    {"re", kPlain}, {"ro", kPlain}, {"wa", kPlain}, {"wa", kPlain}, {"i", kPlain},     // レ ロ ヮ ワ ヰ
+    {"e", kPlain}, {"o", kPlain}, {"n", kPlain}, {"vu", kPlain}, {"ka", kPlain},       // ヱ ヲ ン ヴ ヵ
+    {"ke", kPlain}, {"va", kPlain}, {"vi", kPlain}, {"ve", kPlain}, {"vo", kPlain},    // ヶ ヷ ヸ ヹ ヺ
+    {".", kPlain}, {"-", kPlain},                                                      // ・ ー
+};
+static_assert(std::size(kRomaji) == 0x30FC - 0x30A1 + 1);
+// Half-width katakana U+FF66-U+FF9D as the full-width ones.
+constexpr char16_t kHalfWidthKana[] =
+    u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+static_assert(std::size(kHalfWidthKana) - 1 == 0xFF9D - 0xFF66 + 1);
+// What the ASCII table writes for the characters the A00 table has of its own.
+constexpr char32_t kAsciiPunctuation[][2] = {
+    {0x3001, ','}, {0x3002, '.'}, {0x300C, '"'}, {0x300D, '"'}, {0x300E, '"'}, {0x300F, '"'},
+    {0x2022, '.'}, {0x00B7, '.'}, {0xFF61, '.'}, {0xFF62, '"'}, {0xFF63, '"'}, {0xFF64, ','}, {0xFF65, '.'},
+};
+
 // 2. Latin transliteration, one scheme per script (CHARACTERS.md names them), lower case:
 // a capital is its lower case with the first letter raised ("Zh", "Th").
 //
@@ -381,7 +423,97 @@ void AppendLatin(const char* latin, bool capital, std::string& out) {
         out += capital && p == latin && *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
 }
 
-void AppendCodes(char32_t c, std::string& out) {
+// The voiced and semi-voiced forms of a romanised kana that a separate mark follows (half-
+// width ｶﾞ, or a combining mark): ka ga, shi ji, chi ji, tsu zu, fu bu or pu, u vu.
+void Voice(std::string& out, std::size_t from, bool semi) {
+    static constexpr const char* kVoiced[][3] = {
+        {"shi", "ji", "ji"}, {"chi", "ji", "ji"}, {"tsu", "zu", "zu"}, {"fu", "bu", "pu"}, {"u", "vu", "vu"},
+    };
+    const std::string kana = out.substr(from);
+    for (const auto& v : kVoiced)
+        if (kana == v[0]) {
+            out.replace(from, std::string::npos, semi ? v[2] : v[1]);
+            return;
+        }
+    if (kana.size() != 2) return;
+    char& first = out[from];
+    switch (first) {
+        case 'k': first = 'g'; break;
+        case 's': first = 'z'; break;
+        case 't': first = 'd'; break;
+        case 'h': first = semi ? 'p' : 'b'; break;
+        default: break;
+    }
+}
+
+// Kana for the ASCII table: romaji, joined with the kana before as Hepburn writes them.
+struct KanaRun {
+    std::size_t lastKana = std::string::npos;  // where the romaji of the last kana begins in out
+    bool doubleNext = false;                    // after a small tsu
+};
+
+void AppendRomaji(const Romaji& r, std::string& out, KanaRun& run) {
+    const bool after = run.lastKana != std::string::npos && run.lastKana < out.size();
+    if (r.kind == kSmallTsu) {
+        run.doubleNext = true;
+        return;
+    }
+    if (r.kind == kSmallVowel && after) {
+        out.back() = r.latin[0];  // ti, fa, ve
+        return;
+    }
+    if (r.kind == kSmallY && after && out.back() == 'i') {
+        const std::string before = out.substr(run.lastKana);
+        out.pop_back();
+        if (before != "shi" && before != "chi" && before != "ji") {
+            out += r.latin;  // kya
+        } else {
+            out += r.latin + 1;  // sha, cha, ja
+        }
+        return;
+    }
+    std::string latin = r.latin;
+    if (run.doubleNext && !latin.empty() && latin[0] != 'a' && latin[0] != 'i' && latin[0] != 'u' && latin[0] != 'e' &&
+        latin[0] != 'o' && latin[0] != 'n')
+        latin = (latin.rfind("ch", 0) == 0 ? "t" : latin.substr(0, 1)) + latin;
+    run.doubleNext = false;
+    run.lastKana = out.size();
+    out += latin;
+}
+
+bool AppendAscii(char32_t c, std::string& out, KanaRun& run) {
+    if (c >= 0xFF66 && c <= 0xFF9D) c = kHalfWidthKana[c - 0xFF66];
+    if (c >= 0x3041 && c <= 0x3096) c += kHiraganaToKatakana;
+    if (c >= kFirstKatakana && c < kFirstKatakana + std::size(kRomaji)) {
+        AppendRomaji(kRomaji[c - kFirstKatakana], out, run);
+        return true;
+    }
+    const bool mark = c == 0xFF9E || c == 0xFF9F || (c >= 0x3099 && c <= 0x309C);
+    if (mark) {
+        if (run.lastKana != std::string::npos && run.lastKana < out.size())
+            Voice(out, run.lastKana, c == 0xFF9F || c == 0x309A || c == 0x309C);
+        return true;
+    }
+    run = {};
+    for (const auto& p : kAsciiPunctuation)
+        if (p[0] == c) {
+            out += static_cast<char>(p[1]);
+            return true;
+        }
+    if (c == 0x00DF) {
+        out += "ss";
+        return true;
+    }
+    if (c == 0x00B5) {
+        out += 'u';
+        return true;
+    }
+    return false;
+}
+
+void AppendCodes(char32_t c, std::string& out, CharacterTable table = CharacterTable::Hd44780);
+
+void AppendCodes(char32_t c, std::string& out, CharacterTable table) {
     if (c < 0x80) {
         if (c < 0x20 || c == 0x7F) out += static_cast<char>(kPlaceholder);
         else if (c == '\\') out += '/';  // the module's code for it is the yen sign
@@ -390,10 +522,14 @@ void AppendCodes(char32_t c, std::string& out) {
         return;
     }
     for (const auto& r : kRomCharacters)
-        if (r.character == c) {
+        if (r.character == c && table == CharacterTable::Hd44780) {
             out += static_cast<char>(r.code);
             return;
         }
+    if (c >= 0xFF61 && c <= 0xFF9F && table == CharacterTable::Ascii) {
+        out += static_cast<char>(kPlaceholder);
+        return;
+    }
     if (c >= 0xFF61 && c <= 0xFF9F) {  // half-width katakana: the ROM's codes in their order
         out += static_cast<char>(c - 0xFF61 + 0xA1);
         return;
@@ -405,7 +541,7 @@ void AppendCodes(char32_t c, std::string& out) {
         if (k.mark) out += static_cast<char>(k.mark);
         return;
     }
-    if (c >= 0xFF01 && c <= 0xFF5E) return AppendCodes(c - 0xFF01 + '!', out);  // full-width ASCII
+    if (c >= 0xFF01 && c <= 0xFF5E) return AppendCodes(c - 0xFF01 + '!', out, table);  // full-width ASCII
     for (const auto& l : kLatinLonger)
         if (l.character == c) return AppendLatin(l.latin, false, out);
     if (c >= 0xC0 && c <= 0xFF && kLatin1Letters[c - 0xC0] != '?') {
@@ -424,7 +560,7 @@ void AppendCodes(char32_t c, std::string& out) {
         return AppendLatin(kCyrillic[at], capital, out);
     }
     for (const auto& b : kGreekBase)
-        if (b[0] == c) return AppendCodes(b[1], out);
+        if (b[0] == c) return AppendCodes(b[1], out, table);
     if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x03B1 && c <= 0x03C9)) {
         const bool capital = c <= 0x03A9;
         return AppendLatin(kGreek[c - (capital ? 0x0391 : 0x03B1)], capital, out);
@@ -459,10 +595,16 @@ bool NonAnsiGlyph(uint8_t code) {
 const Glyph& GlyphFor(uint8_t code) { return kTable.glyphs[code]; }
 bool HasGlyph(uint8_t code) { return kTable.present[code]; }
 
-std::string ModuleText(std::string_view utf8) {
+std::string ModuleText(std::string_view utf8, CharacterTable table) {
     std::string codes;
     codes.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) AppendCodes(player::NextCodePoint(utf8, at), codes);
+    KanaRun run;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = player::NextCodePoint(utf8, at);
+        if (table == CharacterTable::Ascii && AppendAscii(c, codes, run)) continue;
+        if (table == CharacterTable::Ascii) run = {};
+        AppendCodes(c, codes, table);
+    }
     return codes;
 }
 

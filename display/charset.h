@@ -37,7 +37,11 @@ constexpr uint8_t kFullCell = 0xFF;
 // katakana with their voicing marks), one Latin transliteration per script, an ASCII
 // look-alike for punctuation, else kPlaceholder. A character may become several codes
 // (ж is "zh", が is カ and the voicing mark) or none (a combining mark, a zero-width space).
-std::string ModuleText(std::string_view utf8);
+// The character table of the module: the HD44780's A00 (the parallel module, the Matrix
+// Orbital modules), or ASCII alone (the packet modules, whose upper half is a table of their
+// own): then every character goes on to its transliteration, kana to their Hepburn romaji.
+enum class CharacterTable { Hd44780, Ascii };
+std::string ModuleText(std::string_view utf8, CharacterTable table = CharacterTable::Hd44780);
 constexpr uint8_t kPlaceholder = '?';
 
 // The ANSI stand-in of a code that a frame can hold: the character itself, and for the

@@ -83,7 +83,7 @@ void Playback::Resume(uint64_t nowMs) {
 }
 
 Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time,
-                                   std::string_view programVersion, int width, int rows) {
+                                   std::string_view programVersion, int width, int rows, CharacterTable table) {
     const uint64_t play = PlayClock(nowMs);
     if (RowsOf(rows) != rows_) {
         rows_ = RowsOf(rows);
@@ -92,7 +92,7 @@ Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeO
     Advance(play);
     std::array<uint64_t, kMaxRows> scrolled{};
     for (int r = 0; r < rows_; ++r) scrolled[r] = play - rowStart_[r];
-    Frame frame = Render(layout_, page_, scrolled, track, time, programVersion, width, rows_);
+    Frame frame = Render(layout_, page_, scrolled, track, time, programVersion, width, rows_, table);
     std::string status = StatusAt(play);
     Changes changes{frame != frame_, status != status_};
     if (changes.frame) frame_ = std::move(frame);

@@ -35,7 +35,7 @@ public:
     // 2). A change of rows starts again at page 1. A clock that goes backwards counts as
     // standing still.
     Changes Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time, std::string_view programVersion,
-                   int width, int rows);
+                   int width, int rows, CharacterTable table = CharacterTable::Hd44780);
 
     int Page() const { return page_; }  // 0 or 1
     const Frame& CurrentFrame() const { return frame_; }

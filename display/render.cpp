@@ -41,7 +41,7 @@ int LineOfRow(const LayoutShown& layout, int page, int rows, int row) {
 }
 
 Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows> rowScrollMs, const TrackInfo& track,
-             TimeOfDay time, std::string_view programVersion, int width, int rows) {
+             TimeOfDay time, std::string_view programVersion, int width, int rows, CharacterTable table) {
     rows = RowsOf(rows);
     Frame frame;
     frame.width = std::clamp(width, kMinWidth, rows == kMaxRows ? kMaxFourRowWidth : kMaxWidth);
@@ -49,7 +49,7 @@ Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows>
     for (int r = 0; r < rows; ++r) {
         const int at = LineOfRow(layout, page, rows, r);
         const LayoutShown::Line line = at < 0 ? LayoutShown::Line{} : layout.lines[static_cast<std::size_t>(at)];
-        const std::string codes = ContentText(line.content, track, time, programVersion, frame.width);
+        const std::string codes = ContentText(line.content, track, time, programVersion, frame.width, table);
         frame.rows[r] = ScrolledLine(codes, IsScrollingContent(line.content), line.scroll, rowScrollMs[r], frame.width);
         for (uint8_t code : frame.rows[r])
             if (code < kCustomCells && !frame.custom[code]) frame.custom[code] = PartialCell(code);

@@ -66,7 +66,8 @@ int LineOfRow(const LayoutShown& layout, int page, int rows, int row);
 // rows: 4, else 2 (RowsOf); rowScrollMs: how long each row's line has been scrolling. A
 // four-row frame is at most kMaxFourRowWidth wide.
 Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows> rowScrollMs, const TrackInfo& track,
-             TimeOfDay time, std::string_view programVersion, int width, int rows);
+             TimeOfDay time, std::string_view programVersion, int width, int rows,
+             CharacterTable table = CharacterTable::Hd44780);
 
 bool IsScrollingContent(int32_t contentCode);
 

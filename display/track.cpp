@@ -101,7 +101,7 @@ Glyph PartialCell(uint8_t code) {
 }
 
 std::string ContentText(int32_t contentCode, const TrackInfo& t, TimeOfDay time, std::string_view programVersion,
-                        int width) {
+                        int width, CharacterTable table) {
     width = std::clamp(width, kMinWidth, kMaxWidth);
     std::string text;
     switch (contentCode) {
@@ -135,7 +135,7 @@ std::string ContentText(int32_t contentCode, const TrackInfo& t, TimeOfDay time,
         case layout::kEqInfoCode: text = EqualiserText(t); break;
         default: break;
     }
-    return ModuleText(text);
+    return ModuleText(text, table);
 }
 
 }  // namespace display

@@ -48,7 +48,8 @@ TrackInfo SampleTrack(uint64_t elapsedMs);
 // "Progress Bar" is exactly width cells: the full cell, one partial cell of 1-4 lit
 // columns (custom codes 0-3) and blanks.
 std::string ContentText(int32_t contentCode, const TrackInfo& track, TimeOfDay time,
-                        std::string_view programVersion, int width);
+                        std::string_view programVersion, int width,
+                        CharacterTable table = CharacterTable::Hd44780);
 
 // The patterns of the partial cells: code c lights the c+1 leftmost columns.
 Glyph PartialCell(uint8_t code);

@@ -1,5 +1,7 @@
 #include "plugin/core/core.h"
 
+#include "plugin/core/module_table.h"
+
 namespace quil_plugin {
 
 PluginCore::PluginCore(Environment& environment, ModuleOutput& output) : environment_(environment), output_(output) {}
@@ -39,7 +41,7 @@ void PluginCore::Render(bool always) {
     const display::TimeOfDay time = environment_.LocalTime();
     const auto changes =
         playback_->Update(environment_.TickMs(), track_, time, QUIL_PROGRAM_VERSION, settings_.module.columns,
-                          settings_.module.rows);
+                          settings_.module.rows, CharactersOf(settings_.module));
     if (always || changes.frame) output_.Show(playback_->CurrentFrame());
 }
 

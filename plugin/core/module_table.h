@@ -31,5 +31,7 @@ public:
 
 // The session of the family the settings name (Module, and CommandSet for a serial module).
 std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status);
+// The character table of that family's modules, for the frames.
+display::CharacterTable CharactersOf(const ModuleSettings& settings);
 
 }  // namespace quil_plugin

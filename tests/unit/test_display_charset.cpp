@@ -218,3 +218,35 @@ TEST(DisplayCharset, BrokenTextIsCutOrShownAsPlaceholdersNeverSomethingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module without the HD44780's upper half (the packet modules): everything goes on to its
+// transliteration; kana become their Hepburn romaji, joined as Hepburn joins them.
+TEST(AsciiCharacterTable, KanaAsRomajiAndTheRestTransliterated) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ポップ・さくらガール", "poppu.sakuraga-ru"},
+        {"こんにちは", "konnichiha"},
+        {"キャッチ", "kyatchi"},
+        {"シャツとジョン", "shatsutojon"},
+        {"ティーとファン", "ti-tofan"},
+        {"ヴァイオリン", "vaiorin"},
+        {"ｶﾞｷﾞﾊﾟﾝ", "gagipan"},
+        {"か\xE3\x82\x99", "ga"},  // a combining voicing mark
+        {"を ゐ ゑ", "o i e"},
+        {"「東京」、。", "\"??\",."},
+        {"Müller straße Ñandú", "Muller strasse Nandu"},
+        {"αβγ ΣΩ µ", "avg SO u"},
+        {"千円 °C ¥ ÷", "?? ?C ? ?"},
+        {"Жук", "Zhuk"},
+        {"a\\b~c", "a/b-c"},
+    };
+    for (const auto& [text, want] : cases) {
+        const std::string got = display::ModuleText(text, display::CharacterTable::Ascii);
+        EXPECT_EQ(want, got) << text;
+        for (unsigned char c : got) EXPECT_TRUE(c >= 0x20 && c <= 0x7D) << text << ": code " << int(c);
+    }
+    EXPECT_EQ("\xCE\xDF", display::ModuleText("ポ")) << "the HD44780's table keeps its katakana";
+}
+
+}  // namespace

@@ -185,3 +185,30 @@ TEST_F(PluginCoreTest, NothingHappensBeforeStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packet module has no katakana of the HD44780's: its frames bring the title in romaji; the
+// parallel and the Matrix Orbital module keep the katakana codes.
+TEST_F(PluginCoreTest, ThePacketModulesFramesCarryTheTitleInTheirOwnCharacters) {
+    struct Case {
+        int kind, commandSet;
+        const char* line1;
+    } cases[] = {
+        {layout::kSerialModule, layout::kCrystalfontzPacket, "sakuraga-ru     "},
+        {layout::kSerialModule, layout::kMatrixOrbital, "???????         "},
+        {layout::kParallelModule, layout::kCrystalfontzPacket, "???????         "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line1);
+        env.answers.title = "さくらガール";
+        env.settings.layout.lines[0] = {16, 0};
+        env.settings.module.kind = c.kind;
+        env.settings.module.commandSet = c.commandSet;
+        PluginCore fresh(env, out);
+        fresh.Start();
+        EXPECT_EQ(c.line1, Line1());
+    }
+}
+
+}  // namespace
