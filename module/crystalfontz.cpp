@@ -133,7 +133,11 @@ void PacketDriver::Show(const display::Frame& frame, uint64_t nowMs) {
     if (full && !frame.custom[kFullCellSlot]) {
         display::Frame mapped = frame;
         mapped.custom[kFullCellSlot] = FullGlyph();
-        for (auto& r : mapped.rows) std::replace(r.begin(), r.end(), display::kFullCell, static_cast<uint8_t>(kFullCellSlot));
+        for (auto& r : mapped.rows) {
+            // A cell of the slot's code without a pattern shows a blank, not the full cell.
+            std::replace(r.begin(), r.end(), static_cast<uint8_t>(kFullCellSlot), static_cast<uint8_t>(' '));
+            std::replace(r.begin(), r.end(), display::kFullCell, static_cast<uint8_t>(kFullCellSlot));
+        }
         cells_.Show(mapped, std::clamp(frame.width, 1, display::kMaxWidth), frame.RowCount(), nowMs, *this);
     } else {
         cells_.Show(frame, std::clamp(frame.width, 1, display::kMaxWidth), frame.RowCount(), nowMs, *this);

@@ -67,7 +67,7 @@ inline std::vector<FrameCase> ModuleFrameCases() {
     display::Frame upperHalf = TextFrame(16, "\xDF\xE1\xEF\xF5\xE2\xEE\xE4", "\xFF\xA5\xFD");
     display::Frame wide = TextFrame(40, std::string(40, 'W'), "forty columns end at 0x27 and 0x67.....!");
     display::Frame undefined = TextFrame(16, "\x08\x10\x1F\x80\x9F|", "\x02 unused ~\x7F", {{1, Stripes(1)}});
-    display::Frame progress = TextFrame(16, "\xFF\xFF\xFF\1", "Playing     1:05", {{1, Stripes(1)}});
+    display::Frame progress = TextFrame(16, "\xFF\xFF\xFF\1 \7", "Playing     1:05", {{1, Stripes(1)}});
     return {
         {"fixed 16", {Rendered(10, 12, 1000, 16)}, {"Playing     0:01", "Time    12:34:56"}},
         {"fixed 20", {Rendered(13, 14, 1000, 20)}, {"WinAMP v2.91        ", "QUIL v1.0.0         "}},
@@ -79,8 +79,8 @@ inline std::vector<FrameCase> ModuleFrameCases() {
         {"progress bar with its partial cells", {Rendered(11, 10, 1000, 20), Rendered(11, 10, 3000, 20),
                                                   Rendered(11, 10, 5500, 20), Rendered(11, 10, 9000, 20)},
          {"\3                   ", "Playing         0:09"}},
-        {"the progress bar's full cells", {progress}, {"\xFF\xFF\xFF\1            ", "Playing     1:05"},
-         {"\7\7\7\1            ", "Playing     1:05"}},
+        {"the progress bar's full cells, and code 7 without a pattern", {progress},
+         {"\xFF\xFF\xFF\1            ", "Playing     1:05"}, {"\7\7\7\1            ", "Playing     1:05"}},
         {"all 8 custom codes", {allCustom},
          {std::string("\0\1\2\3\4\5\6\7custom      ", 20), std::string("\7\6\5\4\3\2\1             ", 20)}},
         {"upper half of the ROM", {upperHalf}, {"\xDF\xE1\xEF\xF5\xE2\xEE\xE4         ", "\xFF\xA5\xFD             "},

@@ -4,6 +4,8 @@
 // middle of an answer, a module that does not answer.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,87 @@ TEST(PacketModel, RefusesWhatTheModuleWouldNotTake) {
             ASSERT_FALSE(m.Faults().empty());  // the bytes after a bad length are read as packets too
             EXPECT_NE(std::string::npos, m.Faults()[0].find(c.fault)) << m.Faults()[0];
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A random driver over the engine's frames and hand-made ones, with answers now and then late,
+// missing or behind a key report: the model never refuses a packet, every report reaches the
+// hook, and the glass shows the frame unless an answer went missing within the last 10 s (the
+// rewrite heals it); a module silent by two in a row is started again, as the session does.
+TEST(PacketModuleRandom, TheGlassFollowsEveryFrameAndHealsWithinTenSeconds) {
+    const uint64_t seed = testing_support::Seed();
+    SCOPED_TRACE("QUIL_MODULE_SEED=" + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto Int = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto Chance = [&](int percent) { return Int(0, 99) < percent; };
+    for (int run = 0; run < 20 && !HasFailure(); ++run) {
+        const int width = Chance(50) ? 16 : 20, rows = Chance(50) ? 2 : 4;
+        Rig r(width, rows);
+        int reports = 0, heard = 0;
+        r.driver.SetInputHook([&](const module::Input& in) {
+            ++heard;
+            EXPECT_EQ(0x80, in.type);
+        });
+        r.driver.Start();
+        int32_t top = Int(10, 20), bottom = Int(10, 20);
+        uint64_t now = 0, played = static_cast<uint64_t>(Int(0, 400'000));
+        std::optional<uint64_t> missedAt;
+        for (int step = 0; step < 200 && !HasFailure(); ++step) {
+            const uint64_t dt = Chance(3) ? static_cast<uint64_t>(Int(10'000, 30'000)) : static_cast<uint64_t>(Int(0, 500));
+            now += dt;
+            played += dt;
+            r.now = std::max(r.now, now);
+            if (Chance(8)) {
+                top = Int(10, 20);
+                bottom = Int(10, 20);
+            }
+            Frame f;
+            if (Chance(10)) {
+                f = testing_support::RowsFrame(width, std::vector<std::string>(static_cast<std::size_t>(rows)));
+                for (auto& row : f.rows)
+                    for (auto& c : row) c = static_cast<uint8_t>(Chance(30) ? Int(0, 7) : Int(0x20, 0xFF));
+                for (int n = 0; n < display::kCustomCells; ++n)
+                    if (Chance(70)) f.custom[n] = Stripes(Int(0, 31));
+            } else {
+                f = testing_support::Rendered(top, bottom, played, width, rows);
+            }
+            r.model.SetAnswerDelayMs(static_cast<uint32_t>(Chance(10) ? Int(50, 240) : Int(0, 5)));
+            if (Chance(5)) {
+                r.model.ReportBeforeNextAnswer({0x80, {static_cast<uint8_t>(Int(1, 12))}});
+                ++reports;
+            }
+            const bool missing = Chance(3);
+            r.model.SetAnswering(!missing);
+            r.link.SetMostPerRead(static_cast<std::size_t>(Int(0, 5)));
+            r.driver.Show(f, now);
+            r.model.SetAnswering(true);
+            if (missing) missedAt = now;
+            if (!r.driver.Started()) {
+                ASSERT_TRUE(r.driver.Silent()) << "step " << step;
+                r.driver.Start();
+                r.driver.Show(f, now);
+            }
+            if (missedAt && now - *missedAt >= 10'000) missedAt.reset();
+            ASSERT_EQ("", Faults(r.model)) << "step " << step;
+            if (missedAt || !r.driver.Started()) continue;
+            for (int row = 0; row < rows; ++row)
+                for (int i = 0; i < width; ++i) {
+                    const uint8_t code = f.rows[row][i];
+                    // Written out as the packet modules' table says (CHARACTERS.md).
+                    const uint8_t want = code < 8 ? (f.custom[code] ? code : ' ')
+                                         : code == display::kFullCell && !f.custom[7] ? 7
+                                         : code >= 0x20 && code <= 0x7D ? code
+                                                                        : '?';
+                    ASSERT_EQ(want, Glass(r.model, row)[i]) << "step " << step << ", row " << row << ", column " << i;
+                }
+        }
+        r.driver.Stop();  // a report waiting for the next answer comes with the stop's
+        EXPECT_EQ(reports, heard) << "every report reached the hook";
+        EXPECT_EQ(0, r.model.Backlight());
     }
 }
 
