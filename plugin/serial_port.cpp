@@ -1,5 +1,7 @@
 #include "plugin/serial_port.h"
 
+#include "win32/clock.h"
+
 namespace quil_plugin {
 namespace {
 
@@ -26,8 +28,8 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     COMMTIMEOUTS timeouts{};
-    // Reads return at once with what has arrived (SetReadWait changes that); a write fails
-    // when it has not gone out in time.
+    // Reads return at once with what has arrived; a write fails when it has not gone out in
+    // time.
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
     bool ok = GetCommState(h, &dcb) != FALSE;
@@ -52,7 +54,6 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         return false;
     }
     handle_ = h;
-    readWaitMs_ = 0;
     return true;
 }
 
@@ -68,25 +69,19 @@ bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
     return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
 }
 
-// A read returns at once with what has arrived; with nothing there, it waits for the first
-// byte at most waitMs (ReadIntervalTimeout and ReadTotalTimeoutMultiplier at MAXDWORD).
-bool SerialPort::SetReadWait(uint32_t waitMs) {
-    if (waitMs == readWaitMs_) return true;
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = waitMs ? MAXDWORD : 0;
-    timeouts.ReadTotalTimeoutConstant = waitMs;
-    timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
-    if (!SetCommTimeouts(handle_, &timeouts)) return false;
-    readWaitMs_ = waitMs;
-    return true;
-}
-
+// Reads return at once with what has arrived; with nothing there, a read looks again every
+// millisecond or so until waitMs has passed. The timeouts that would have the system wait for
+// the first byte (ReadIntervalTimeout and ReadTotalTimeoutMultiplier at MAXDWORD) make Wine
+// wait out the whole constant, so a module's answer would take as long as the wait.
 std::size_t SerialPort::Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) {
-    if (handle_ == INVALID_HANDLE_VALUE || !SetReadWait(waitMs)) return 0;
-    DWORD read = 0;
-    if (!ReadFile(handle_, into, static_cast<DWORD>(capacity), &read, nullptr)) return 0;
-    return read;
+    if (handle_ == INVALID_HANDLE_VALUE) return 0;
+    const int64_t until = win32::CounterMicroseconds() + int64_t{waitMs} * 1000;
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(handle_, into, static_cast<DWORD>(capacity), &read, nullptr)) return 0;
+        if (read > 0 || win32::CounterMicroseconds() >= until) return read;
+        Sleep(1);
+    }
 }
 
 }  // namespace quil_plugin

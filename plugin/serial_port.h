@@ -27,9 +27,7 @@ public:
     std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) override;
 
 private:
-    bool SetReadWait(uint32_t waitMs);
     HANDLE handle_ = INVALID_HANDLE_VALUE;
-    uint32_t readWaitMs_ = 0;
 };
 
 }  // namespace quil_plugin

@@ -133,9 +133,13 @@ class Port:
                 continue
             if len(self.pending) < length + 4:
                 return
-            whole, self.pending = self.pending[:length + 4], self.pending[length + 4:]
+            whole = self.pending[:length + 4]
             body, crc = whole[:-2], whole[-2] | whole[-1] << 8
-            if crc16(body) != crc or self.mode != "packets":
+            if crc16(body) != crc:
+                self.pending = self.pending[1:]  # not a packet's start: on from the next byte
+                continue
+            self.pending = self.pending[length + 4:]
+            if self.mode != "packets":
                 continue
             reply = body[2:] if body[0] == 0 else b""
             os.write(self.master, packet(0x40 | (body[0] & 0x3F), reply))

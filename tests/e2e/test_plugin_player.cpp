@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -995,55 +996,35 @@ E2E_TEST(PluginConfigBringsAnOpenPanelToTheFront) {
     if (!panel.WaitExit(10000, code)) panel.Kill();
 }
 
+namespace {
+
+void FourRowModuleShowsAllFourLines(bool packets);
+
+// With the player running: the panel opened, the module window changed by `change` (false:
+// it could not), OK, Save Config with the mouse, and the plugin's status awaited; the saved
+// box's caption.
+std::string SaveInModuleWindow(const std::function<bool(HWND)>& change, const std::string& status) {
+    Panel panel;
+    const HWND main = panel.Open();
+    if (!main) return Fail(__FILE__, __LINE__, "the panel did not open"), "";
+    const HWND w = e2e::module::OpenByKeys(panel.Pid(), main);
+    if (!w) return Fail(__FILE__, __LINE__, "the module window did not open"), "";
+    Pause(200);
+    if (!change(w)) return Fail(__FILE__, __LINE__, "the module window could not be changed"), "";
+    settings::ClickAt(w, e2e::module::kOk);
+    CHECK(e2e::module::WaitClosed(panel.Pid()));
+    const std::string saved = settings::SaveWithMouse(main, panel.Pid()).caption;
+    CHECK(WaitFor([&] { return Status() == status; }, 5000));
+    Pause(1500);
+    CHECK(panel.CloseAndWait());
+    return saved;
+}
+
+}  // namespace
+
 // A 20 x 4 serial module: the stored layout's four lines on its four rows at once, through
 // the cursor command's rows 1 to 4.
-E2E_TEST(PluginSerialModuleAtTwentyByFourShowsAllFourLines) {
-    REQUIRE(!PtyFolder().empty());
-    const StatusLeftBehind cleanup;
-    SaveStored(2, layout::PageEntry{16, 1, 10, 0, 1000}, layout::PageEntry{12, 0, 14, 0, 1000}, kPort);
-    const DWORD columns = 20, rows = 4;
-    SetPluginDword("Columns", &columns);
-    SetPluginDword("Rows", &rows);
-    StoreSerial("COM5", 19200, 0);
-    REQUIRE(PtyCommand("COM5", "plug"));
-    const long long from = PtyLog("COM5").back().ms;
-    const std::string folder = MakePluginsFolder("quil_plugins_serial_four", false);
-    const Report r = RunPlayer(folder, 1, [&](DWORD) {
-        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
-        Pause(2500);  // on through the page delays of 1 s that two rows would switch on
-    });
-    SetPluginDword("Columns", nullptr);
-    SetPluginDword("Rows", nullptr);
-    StoreSerial(nullptr, 0, 0);
-    ExpectCleanCycles(r, 1);
-    const auto sessions = Sessions(PtyLog("COM5"), from);
-    REQUIRE(sessions.size() == 1);
-    CHECK(StartsTheModule(sessions[0]));
-    orbital::Model model(20, 4);
-    const std::string title = std::string(kTitle) + "    " + kTitle;
-    int frames = 0, wrong = 0;
-    const auto& events = sessions[0];
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const PtyEvent& e = events[i];
-        if (e.what != "d") continue;
-        model.Feed(e.bytes.data(), e.bytes.size());
-        // A frame may come in several reads: the screen counts once the bytes pause.
-        if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
-        if (!model.BacklightOn() || ScreenLine(model, 1).rfind("Playing", 0) != 0) continue;
-        ++frames;
-        const std::string row3 = ScreenLine(model, 2), row4 = ScreenLine(model, 3);
-        const bool ok = title.find(ScreenLine(model, 0)) != std::string::npos && row3.rfind("Time        ", 0) == 0 &&
-                        row4.rfind("QUIL v", 0) == 0;
-        if (!ok && ++wrong <= 3)
-            Note("rows: '" + ScreenLine(model, 0) + "' '" + ScreenLine(model, 1) + "' '" + row3 + "' '" + row4 + "'");
-    }
-    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("module: " + model.Faults()[i]);
-    CHECK_EQ(model.Faults().size(), 0u);
-    Note(std::to_string(frames) + " writes with all four rows shown");
-    CHECK(frames >= 5);
-    CHECK_EQ(wrong, 0);
-    CHECK(!model.BacklightOn());
-}
+E2E_TEST(PluginSerialModuleAtTwentyByFourShowsAllFourLines) { FourRowModuleShowsAllFourLines(false); }
 
 // The user moves the serial module from COM6 to COM5 in the panel's module window, with keys
 // and clicks, and saves: the running plugin starts the module again on COM5.
@@ -1061,20 +1042,8 @@ E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
     std::string saved;
     const Report r = RunPlayer(folder, 1, [&](DWORD) {
         CHECK(WaitFor([] { return Status() == "Driving the display on COM6 at 19200 baud"; }, 5000));
-        Panel panel;
-        const HWND main = panel.Open();
-        if (!main) return Fail(__FILE__, __LINE__, "the panel did not open");
-        const HWND w = e2e::module::OpenByKeys(panel.Pid(), main);
-        if (!w) return Fail(__FILE__, __LINE__, "the module window did not open");
-        Pause(200);
-        if (!e2e::module::PickWithKeys(w, e2e::module::kSerialPort, "COM5"))
-            return Fail(__FILE__, __LINE__, "COM5 could not be picked");
-        settings::ClickAt(w, e2e::module::kOk);
-        CHECK(e2e::module::WaitClosed(panel.Pid()));
-        saved = settings::SaveWithMouse(main, panel.Pid()).caption;
-        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
-        Pause(1500);
-        CHECK(panel.CloseAndWait());
+        saved = SaveInModuleWindow([](HWND w) { return e2e::module::PickWithKeys(w, e2e::module::kSerialPort, "COM5"); },
+                                   "Driving the display on COM5 at 19200 baud");
     });
     CHECK(e2e::module::ClearValues());  // the save wrote every value of the module window
     e2e::module::ListPort(kListed5, nullptr);
@@ -1225,4 +1194,123 @@ E2E_TEST(PluginPacketModuleThatNeverAnswersQuitsWithinASecond) {
     CHECK(r.One("quit_us") < 1'000'000);
     ExpectCleanCycles(r, 1);
     CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+namespace {
+
+// The stored layout's four lines on a 20 x 4 serial module's four rows at once, with either
+// command set, the log replayed into the module's model: every screen once the first whole
+// one has gone out (a packet module's frame goes out row by row).
+void FourRowModuleShowsAllFourLines(bool packets) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    SaveStored(2, layout::PageEntry{16, 1, 10, 0, 1000}, layout::PageEntry{12, 0, 14, 0, 1000}, kPort);
+    const DWORD columns = 20, rows = 4;
+    SetPluginDword("Columns", &columns);
+    SetPluginDword("Rows", &rows);
+    const DWORD baud = packets ? 115200 : 19200;
+    if (packets) StorePacketModule("COM5", baud, 0);
+    else StoreSerial("COM5", baud, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    if (packets) REQUIRE(PtyCommand("COM5", "packets"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder(packets ? "quil_plugins_packet_four" : "quil_plugins_serial_four", false);
+    const std::string driving =
+        "Driving the display on COM5 at " + std::to_string(baud) + " baud" + (packets ? " (Crystalfontz packet)" : "");
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        CHECK(WaitFor([&] { return Status() == driving; }, 5000));
+        Pause(2500);  // on through the page delays of 1 s that two rows would switch on
+    });
+    SetPluginDword("Columns", nullptr);
+    SetPluginDword("Rows", nullptr);
+    StorePacketModule(nullptr, 0, 0);
+    if (packets) PtyCommand("COM5", "bytes");
+    ExpectCleanCycles(r, 1);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    if (!packets) CHECK(StartsTheModule(sessions[0]));
+    orbital::Model orbital(20, 4);
+    cfpacket::Model packet(20, 4);
+    const auto line = [&](int row) { return packets ? ScreenLine(packet, row) : ScreenLine(orbital, row); };
+    const auto lit = [&] { return packets ? packet.Backlight() == 100 : orbital.BacklightOn(); };
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int frames = 0, wrong = 0;
+    bool whole = false;
+    const auto& events = sessions[0];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PtyEvent& e = events[i];
+        if (e.what != "d") continue;
+        if (packets) {
+            packet.Feed(e.bytes.data(), e.bytes.size(), static_cast<uint64_t>(e.ms));
+            packet.Take(UINT64_MAX, SIZE_MAX);  // the helper answered at once
+        } else {
+            orbital.Feed(e.bytes.data(), e.bytes.size());
+        }
+        // A frame may come in several reads: the screen counts once the bytes pause.
+        if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
+        if (!lit() || line(1).rfind("Playing", 0) != 0) continue;
+        const bool ok = title.find(line(0)) != std::string::npos && line(2).rfind("Time        ", 0) == 0 &&
+                        line(3).rfind("QUIL v", 0) == 0;
+        whole = whole || ok;
+        if (!whole) continue;
+        ++frames;
+        if (!ok && ++wrong <= 3) Note("rows: '" + line(0) + "' '" + line(1) + "' '" + line(2) + "' '" + line(3) + "'");
+    }
+    const std::vector<std::string>& faults = packets ? packet.Faults() : orbital.Faults();
+    for (std::size_t i = 0; i < faults.size() && i < 5; ++i) Note("module: " + faults[i]);
+    CHECK_EQ(faults.size(), 0u);
+    Note(std::to_string(frames) + " screens with all four rows shown");
+    CHECK(frames >= 5);
+    CHECK_EQ(wrong, 0);
+    CHECK(!lit());
+}
+
+}  // namespace
+
+// A 20 x 4 packet module (a CFA635): the stored layout's four lines on its four rows at once.
+E2E_TEST(PluginPacketModuleAtTwentyByFourShowsAllFourLines) { FourRowModuleShowsAllFourLines(true); }
+
+// The user picks the packet modules' command set in the panel's module window with clicks and
+// saves: the running plugin drives the module on COM5 with packets from then on.
+E2E_TEST(PluginPacketModuleFollowsTheModuleWindowsCommandSet) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM5", 115200, 0);
+    constexpr const char* kListed5 = "\\Device\\QuilTestSerialPanel5";
+    e2e::module::ListPort(kListed5, "COM5");
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM5", "packets"));
+    const std::string folder = MakePluginsFolder("quil_plugins_packet_panel", false);
+    std::string saved;
+    long long savedAt = -1;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 115200 baud"; }, 5000));
+        saved = SaveInModuleWindow(
+            [&](HWND w) {
+                settings::ClickAt(w, e2e::module::kPacket);
+                savedAt = PtyLog("COM5").back().ms;
+                return true;
+            },
+            "Driving the display on COM5 at 115200 baud (Crystalfontz packet)");
+    });
+    CHECK_EQ(e2e::module::Dword("CommandSet").value_or(99), 1u);
+    CHECK(e2e::module::ClearValues());
+    e2e::module::ListPort(kListed5, nullptr);
+    PtyCommand("COM5", "bytes");
+    CHECK_EQ(saved, std::string("Update complete!"));
+    ExpectCleanCycles(r, 1);
+    // From the save on, packets: the clear first, then the title scrolling on the model.
+    std::vector<PtyEvent> after;
+    bool started = false;
+    for (const PtyEvent& e : PtyLog("COM5")) {
+        if (e.ms < savedAt || e.what != "d") continue;
+        if (!started && e.bytes.size() >= 4 && e.bytes[0] == 0x06 && e.bytes[1] == 0x00 && e.bytes[2] == 0x97) started = true;
+        if (started) after.push_back(e);
+    }
+    REQUIRE(!after.empty());
+    PacketReplay replay(16);
+    Replay(replay, after);
+    Note("scroll steps after the save: " + std::to_string(TitleStepsOf(replay.line1)));
+    CHECK(TitleStepsOf(replay.line1) >= 2);
 }

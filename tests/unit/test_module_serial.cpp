@@ -288,3 +288,35 @@ TEST(SerialModuleRandom, TheScreenFollowsEveryFrameAndHealsWithinTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Key bytes that the module sends come to the input hook as they arrive, after any write and
+// on Poll, and do not disturb what is shown.
+TEST(SerialModule, BytesFromTheModuleReachTheInputHook) {
+    struct KeyLink : orbital::ModelLink {
+        using orbital::ModelLink::ModelLink;
+        std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t) override {
+            const std::size_t n = std::min(capacity, keys.size());
+            std::copy(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n), into);
+            keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
+            return n;
+        }
+        std::vector<uint8_t> keys;
+    };
+    Model m(16, 2);
+    KeyLink link(m);
+    SerialDriver d(link);
+    std::vector<module::Input> inputs;
+    d.SetInputHook([&](const module::Input& in) { inputs.push_back(in); });
+    d.Start();
+    link.keys = {'A', 'Y'};
+    const Frame f = TextFrame(16, "keys", "");
+    d.Show(f, 0);
+    link.keys = {'C'};
+    d.Poll();
+    EXPECT_EQ((std::vector<module::Input>{{0, {'A', 'Y'}}, {0, {'C'}}}), inputs);
+    EXPECT_TRUE(Shows(m, f));
+}
+
+}  // namespace
