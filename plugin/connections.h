@@ -17,7 +17,7 @@ public:
     explicit ThreadConnections(std::string folder) : folder_(std::move(folder)) {}
     ~ThreadConnections() override { library_.Unload(); }
 
-    PortAccess& PortLibrary() override { return *this; }
+    PortAccess& Library() override { return *this; }
     module::Port& ParallelPort(uint32_t address) override {
         port_.SetAddress(address);
         return port_;
@@ -34,7 +34,7 @@ private:
     void Written() override { port_.Written(); }
 
     const std::string folder_;
-    quil_plugin::PortLibrary library_;
+    PortLibrary library_;
     InpOutPort port_{library_};
     SerialPort serial_;
 };

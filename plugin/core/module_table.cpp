@@ -47,7 +47,7 @@ std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections&
     ModulePtr module = family->make(connections, settings);
     if (family->kind == layout::kSerialModule)
         return std::make_unique<SerialSession>(connections.Serial(), std::move(module), settings, std::move(status));
-    return std::make_unique<ParallelSession>(connections.PortLibrary(), std::move(module), settings, std::move(status));
+    return std::make_unique<ParallelSession>(connections.Library(), std::move(module), settings, std::move(status));
 }
 
 }  // namespace quil_plugin

@@ -21,7 +21,7 @@ namespace quil_plugin {
 class Connections {
 public:
     virtual ~Connections() = default;
-    virtual PortAccess& PortLibrary() = 0;
+    virtual PortAccess& Library() = 0;  // the port I/O library
     // The parallel port's registers at this I/O address.
     virtual module::Port& ParallelPort(uint32_t address) = 0;
     virtual SerialLine& Serial() = 0;

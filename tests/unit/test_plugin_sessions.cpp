@@ -59,7 +59,7 @@ struct ModelLine : SerialLine {
 
 struct FakeConnections : Connections {
     FakeConnections() : port(chip) {}
-    PortAccess& PortLibrary() override { return library; }
+    PortAccess& Library() override { return library; }
     module::Port& ParallelPort(uint32_t address) override {
         addresses.push_back(address);
         return port;
