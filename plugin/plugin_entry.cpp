@@ -12,6 +12,7 @@
 #include "plugin/core/core.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
+#include "plugin/lifetime.h"
 #include "plugin/output_thread.h"
 #include "player/round.h"
 #include "layout/plugin_exports.h"
@@ -101,10 +102,9 @@ struct Running {
 };
 
 // Plain pointers, so that no destructor of ours runs when the library goes: between init and
-// quit the library holds a reference to itself, so a player that unloads it without quit
-// leaves the timer, the subclass and the output thread in code that stays loaded.
+// quit the library holds a reference to itself (SelfHold), so a player that unloads it
+// without quit leaves the timer, the subclass and the output thread in code that stays loaded.
 Running* running = nullptr;
-HMODULE selfReference = nullptr;
 // The procedure we replaced and the window; kept past quit, for a subclass that could not be
 // undone: ours then stays in the chain, and a later init must not subclass again.
 WNDPROC previousProc = nullptr;
@@ -112,6 +112,7 @@ HWND subclassed = nullptr;
 bool previousUnicode = false;
 
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const CallThrough call(SelfHold());  // a quit from inside this call must not unload us under it
     if (running && msg == running->reloadMessage && msg != 0) running->core.Reload();
     return previousUnicode ? CallWindowProcW(previousProc, hwnd, msg, wParam, lParam)
                            : CallWindowProcA(previousProc, hwnd, msg, wParam, lParam);
@@ -134,13 +135,6 @@ void Subclass(HWND player) {
                                                              : SetWindowLongPtrA(player, GWLP_WNDPROC, ours));
 }
 
-// Keeps the library loaded until the process ends, whatever unloads it.
-void PinLibrary() {
-    HMODULE pinned = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCSTR>(&PlayerProc), &pinned);
-}
-
 // Puts the player's procedure back when ours is still the one it calls. When someone
 // subclassed after us, ours stays in their chain: the library then stays loaded for good, so
 // that chain never calls into a library that is gone.
@@ -155,7 +149,7 @@ void Unsubclass(HWND player) {
         subclassed = nullptr;
         return;
     }
-    PinLibrary();
+    SelfHold().KeepForGood();
 }
 
 // A player started as administrator (as the port library's driver needs once) drops window
@@ -196,7 +190,7 @@ HWND CreateTimerWindow() {
 
 int __cdecl Init() {
     if (running) return 0;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&header), &selfReference);
+    SelfHold().Init();  // before the output thread first loads the port library
     running = new Running(header.hwndParent);
     running->timerWindow = CreateTimerWindow();
     running->output.Begin();
@@ -217,15 +211,16 @@ void __cdecl Quit() {
         UnregisterClassA(kTimerClass, ThisModule());
     }
     Unsubclass(running->player);
-    // A thread that did not end goes on in this library's code: it stays loaded for good.
+    // A thread that did not end goes on in this library's code: it stays loaded for good, on
+    // the reference init took, without entering the loader that the thread may hold.
     if (!running->output.End(kOutputEndMs)) {
-        PinLibrary();
+        SelfHold().KeepForGood();
         WriteStatusValue(StatusText(PortState::Stuck, 0));
     }
     delete running;
     running = nullptr;
     // The player's own reference remains while it calls quit, so this never unloads us here.
-    if (HMODULE self = std::exchange(selfReference, nullptr)) FreeLibrary(self);
+    SelfHold().Quit();
 }
 
 bool IsFile(const std::string& path) {
