@@ -48,10 +48,13 @@ constexpr const char* kTimerClass = "QUIL_PluginTimer";
 constexpr UINT_PTR kTimerId = 1;
 constexpr DWORD kOutputEndMs = 900;  // quit as a whole stays within a second
 
+// Looked up once, at the first init: the lookup goes into the system's loader, which quit must
+// not enter while an output thread left running may hold it.
 HMODULE ThisModule() {
-    HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&header), &self);
+    static HMODULE self = nullptr;
+    if (!self)
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&header), &self);
     return self;
 }
 

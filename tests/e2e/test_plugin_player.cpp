@@ -80,6 +80,7 @@ std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
 struct PortWrite {
     int64_t ticks, ns, us;  // the counter's ticks as recorded, and the same in ns and us
     unsigned port, value;
+    unsigned thread;  // that wrote it
 };
 
 int64_t ScaledTicks(int64_t ticks, int64_t frequency, int64_t perSecond) {
@@ -119,7 +120,7 @@ Report ReadReport(const std::string& path) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "w") {
             PortWrite w{};
-            std::istringstream(rest) >> w.ticks >> w.port >> w.value;
+            std::istringstream(rest) >> w.ticks >> w.port >> w.value >> w.thread;
             r.writes.push_back(w);
         } else {
             r.values.emplace(key, rest);
@@ -923,6 +924,90 @@ E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
     REQUIRE(!replayed.settled.empty());
     CHECK(!replayed.settled.back().on);
     CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
+}
+
+// Quit leaves the first thread stuck in the port library, and init comes again at once: the
+// new thread waits for the old one, which comes out, clears the module and ends; then the new
+// one alone drives it, and the status is its own.
+E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_stuck_again", true);
+    // The first write takes 1.5 s: past the first quit (at 0.3 s, waiting 0.9 s) and into the
+    // second cycle, which runs for 2 s.
+    const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
+                               {{"QUIL_TEST_INPOUT_HANG_MS", "1500"}, {"QUIL_TEST_INIT_AT_ONCE", "1"},
+                                {"QUIL_TEST_LATER_MS", "2000"}});
+    REQUIRE(r.complete);
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    for (long long us : r.All("init_us")) CHECK(us < 100'000);
+    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
+    const auto statuses = r.values.equal_range("status_after_quit");
+    REQUIRE(statuses.first != statuses.second);
+    CHECK_EQ(statuses.first->second, std::string(kStuckStatus));
+    std::vector<std::string> before;
+    for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
+    REQUIRE(before.size() == 2);
+    CHECK_EQ(before[1], std::string("Driving the display at 0x378"));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // a thread was left running in it
+    CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
+
+    // Two threads wrote, one after the other: the writes change hands once.
+    REQUIRE(!r.writes.empty());
+    int handOvers = 0;
+    for (std::size_t i = 1; i < r.writes.size(); ++i) handOvers += r.writes[i].thread != r.writes[i - 1].thread;
+    CHECK_EQ(handOvers, 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    // The title scrolls on line 1 (its pages began at the second init, before the new thread
+    // got the module), the play status on line 2.
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int titleShown = 0;
+    for (const Settled& s : replayed.settled)
+        titleShown += s.on && title.find(s.line1) != std::string::npos && s.line2.rfind("Playing", 0) == 0;
+    CHECK(titleShown >= 3);
+    REQUIRE(!replayed.settled.empty());
+    CHECK(!replayed.settled.back().on);  // the second quit cleared it and switched it off
+}
+
+// Quit while the port library is still inside its load, holding the system's loader: quit
+// keeps the library loaded without going into the loader itself.
+E2E_TEST(PluginQuitWhileThePortLibraryIsStuckInItsLoadReturnsWithinASecond) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_stuck_load", true);
+    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500"}});
+    REQUIRE(r.complete);
+    Note("quit with the port library in its load: " + std::to_string(r.One("quit_us") / 1000) + " ms");
+    CHECK(r.One("quit_us") < 1'000'000);
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
+    CHECK_EQ(r.One("unloaded"), 0);
+    CHECK_EQ(r.One("threads_after"), r.One("threads_before"));  // it ended by itself
+    CHECK_EQ(Status(), std::string("Stopped"));
+}
+
+// The player's own message (its close, say) calls quit and unloads the library before it
+// returns through our subclass procedure: that return still finds our code; a later quit
+// with nothing of ours on the stack lets the library go.
+E2E_TEST(PluginQuitAndUnloadFromInsideThePlayersWindowProcedureReturnSafely) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_quit_in_message", true);
+    const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_QUIT_IN_MESSAGE", "1"}});
+    REQUIRE(r.complete);  // the player did not crash on the way back
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    CHECK_EQ(r.One("answered_after_quit"), 0x2091);
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 1"));
+    CHECK_EQ(Joined(r.All("threads_after")), Joined({r.One("threads_before"), r.One("threads_before")}));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    CHECK_EQ(replayed.offWhileBlank, 2);  // each quit cleared the module and switched it off
 }
 
 E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
