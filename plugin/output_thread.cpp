@@ -274,7 +274,7 @@ void OutputThread::Run(Shared& s) {
     PortLibrary library;
     InpOutPort port(library);
     std::optional<module::Driver> driver;
-    SerialPort serialPort;
+    SerialPort serialPort([&s] { return s.Stopping(); });
     std::optional<SerialSession> serial;  // the serial module instead of the parallel one
     DWORD serialWaitMs = 0;
     std::optional<display::Frame> latest;

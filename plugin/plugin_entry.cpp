@@ -218,7 +218,9 @@ void __cdecl Quit() {
     // the reference init took, without entering the loader that the thread may hold.
     if (!running->output.End(kOutputEndMs)) {
         SelfHold().KeepForGood();
-        WriteStatusValue(StatusText(PortState::Stuck, 0));
+        const ModuleSettings& module = running->core.Module();
+        WriteStatusValue(module.kind == layout::kSerialModule ? SerialStatusText(SerialState::Stuck, module.serialPort, 0)
+                                                              : StatusText(PortState::Stuck, 0));
     }
     delete running;
     running = nullptr;

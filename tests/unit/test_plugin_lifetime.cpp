@@ -16,6 +16,7 @@
 #include "plugin/core/library_hold.h"
 #include "plugin/core/module_owner.h"
 #include "plugin/core/status.h"
+#include "plugin/core/write_budget.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/unit/module_frames.h"
 
@@ -239,6 +240,31 @@ TEST(PluginLifetime, TheLibraryLetsGoOfItselfOnlyWhenNothingOfOursCanStillRun) {
         EXPECT_EQ(c.takes, takes);
         EXPECT_EQ(c.releases, releases);
         EXPECT_EQ(c.held, hold.Held());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A serial write's timeout: 400 ms each while the plugin runs; from quit on, the writes left
+// share 400 ms (with the one under way at quit, 0.8 s: inside quit's 0.9 s).
+TEST(PluginLifetime, SerialWritesLeftAtQuitShareOneTimeout) {
+    struct Step {
+        uint64_t nowMs;
+        bool stopping;
+        uint32_t timeoutMs;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{0, false, 400}, {5000, false, 400}},                     // running: each its own
+        {{0, false, 400}, {1000, true, 400}, {1250, true, 150}},  // the frame, then the stop
+        {{1000, true, 400}, {1399, false, 1}, {1400, true, 1}},   // spent: at once, never "no timeout"
+        {{1000, true, 400}, {1000, true, 400}},                    // nothing spent yet
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        WriteBudget budget(400);
+        for (const Step& step : cases[i]) EXPECT_EQ(step.timeoutMs, budget.Next(step.nowMs, step.stopping)) << step.nowMs;
     }
 }
 
