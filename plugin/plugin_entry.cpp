@@ -48,8 +48,9 @@ constexpr const char* kTimerClass = "QUIL_PluginTimer";
 constexpr UINT_PTR kTimerId = 1;
 constexpr DWORD kOutputEndMs = 900;  // quit as a whole stays within a second
 
-// Looked up once, at the first init: the lookup goes into the system's loader, which quit must
-// not enter while an output thread left running may hold it.
+// This library's handle and folder, and the message filter's calls, are looked up once, at
+// the first init: a lookup goes into the system's loader, which an output thread left
+// running in the port library's load may hold at a later init or quit.
 HMODULE ThisModule() {
     static HMODULE self = nullptr;
     if (!self)
@@ -59,11 +60,17 @@ HMODULE ThisModule() {
 }
 
 std::string ModuleFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(ThisModule(), path, MAX_PATH);
-    std::string folder(path, n < MAX_PATH ? n : 0);
-    const std::size_t slash = folder.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    static char folder[MAX_PATH] = {};
+    static bool found = false;
+    if (!found) {
+        char path[MAX_PATH];
+        const DWORD n = GetModuleFileNameA(ThisModule(), path, MAX_PATH);
+        const std::string file(path, n < MAX_PATH ? n : 0);
+        const std::size_t slash = file.find_last_of("\\/");
+        if (slash != std::string::npos) file.copy(folder, slash);
+        found = true;
+    }
+    return folder;
 }
 
 layout::StoredValue ReadOwnValue(const char* name) {
@@ -159,14 +166,20 @@ void Unsubclass(HWND player) {
 // messages from the panel, which is not: let the panel's "QUIL_Config" and the player's query
 // message through. Looked up at run time: the calls exist from Windows 7 and Vista on.
 void AllowPanelMessages(HWND player, UINT reload) {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
-    if (!user32) return;
     using FilterWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
     using FilterProcess = BOOL(WINAPI*)(UINT, DWORD);
-    const auto forWindow = reinterpret_cast<FilterWindow>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
-    const auto forProcess = reinterpret_cast<FilterProcess>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+    static FilterWindow forWindow = nullptr;
+    static FilterProcess forProcess = nullptr;
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        if (const HMODULE user32 = GetModuleHandleA("user32.dll")) {
+            forWindow = reinterpret_cast<FilterWindow>(
+                reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+            forProcess = reinterpret_cast<FilterProcess>(
+                reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+        }
+    }
     constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, and MSGFLT_ADD for the older call
     for (const UINT message : {reload, static_cast<UINT>(WM_USER)}) {
         if (forWindow)
@@ -196,13 +209,14 @@ int __cdecl Init() {
     SelfHold().Init();  // before the output thread first loads the port library
     running = new Running(header.hwndParent);
     running->timerWindow = CreateTimerWindow();
-    running->output.Begin();
-    running->core.Start();
     if (IsWindow(header.hwndParent)) {
         running->reloadMessage = RegisterWindowMessageA(layout::kConfigMessageName);
         AllowPanelMessages(header.hwndParent, running->reloadMessage);
         Subclass(header.hwndParent);
     }
+    // Last: from here on the output thread may be inside the port library's load.
+    running->output.Begin();
+    running->core.Start();
     return 0;
 }
 

@@ -974,19 +974,29 @@ E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
 }
 
 // Quit while the port library is still inside its load, holding the system's loader: quit
-// keeps the library loaded without going into the loader itself.
-E2E_TEST(PluginQuitWhileThePortLibraryIsStuckInItsLoadReturnsWithinASecond) {
+// keeps the library loaded without going into the loader itself, and an init that comes at
+// once does not wait for it either; its thread drives the module once the old one is done.
+E2E_TEST(PluginQuitAndInitWhileThePortLibraryIsStuckInItsLoadReturnAtOnce) {
     const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
     ClearStatus();
     const std::string folder = MakePluginsFolder("quil_plugins_stuck_load", true);
-    const Report r = RunPlayer(folder, 1, nullptr, "300", nullptr, false, {{"QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500"}});
+    const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
+                               {{"QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500"}, {"QUIL_TEST_INIT_AT_ONCE", "1"},
+                                {"QUIL_TEST_LATER_MS", "2500"}});
     REQUIRE(r.complete);
-    Note("quit with the port library in its load: " + std::to_string(r.One("quit_us") / 1000) + " ms");
-    CHECK(r.One("quit_us") < 1'000'000);
+    Note("quit with the port library in its load: " + std::to_string(r.One("quit_us") / 1000) + " ms; init after it: " +
+         std::to_string(r.All("init_us").back() / 1000) + " ms");
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    for (long long us : r.All("init_us")) CHECK(us < 100'000);
+    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
     CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
-    CHECK_EQ(r.One("unloaded"), 0);
-    CHECK_EQ(r.One("threads_after"), r.One("threads_before"));  // it ended by itself
+    std::vector<std::string> before;
+    for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
+    REQUIRE(before.size() == 2);
+    CHECK_EQ(before[1], std::string("Driving the display at 0x378"));
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));
+    CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
     CHECK_EQ(Status(), std::string("Stopped"));
 }
 

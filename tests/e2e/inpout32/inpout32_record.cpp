@@ -4,8 +4,8 @@
 // measure every wait exactly, and the thread of each write. Never installed.
 // QUIL_TEST_INPOUT_DRIVER=closed makes it say that its driver is not running;
 // QUIL_TEST_INPOUT_HANG_MS=N makes the first write take N ms, as a driver that installs itself
-// on first use can; QUIL_TEST_INPOUT_LOAD_HANG_MS=N makes its load take N ms (inside the
-// system's loader, which no other thread enters meanwhile).
+// on first use can; QUIL_TEST_INPOUT_LOAD_HANG_MS=N makes its first load in the process take
+// N ms (inside the system's loader, which no other thread enters meanwhile).
 #include <windows.h>
 
 #include <cstdint>
@@ -65,7 +65,12 @@ int __stdcall RecordedWrites(Write* out, int max) {
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         writes = static_cast<Write*>(VirtualAlloc(nullptr, sizeof(Write) * kMaxWrites, MEM_COMMIT, PAGE_READWRITE));
-        if (const char* hang = std::getenv("QUIL_TEST_INPOUT_LOAD_HANG_MS")) Sleep(static_cast<DWORD>(std::atoi(hang)));
+        // Once a process, as a driver installs itself once: the variable goes with the hang.
+        char hang[16] = {};
+        if (GetEnvironmentVariableA("QUIL_TEST_INPOUT_LOAD_HANG_MS", hang, sizeof hang) > 0) {
+            SetEnvironmentVariableA("QUIL_TEST_INPOUT_LOAD_HANG_MS", nullptr);
+            Sleep(static_cast<DWORD>(std::atoi(hang)));
+        }
     } else if (reason == DLL_PROCESS_DETACH && writes) {
         VirtualFree(writes, 0, MEM_RELEASE);
         writes = nullptr;
