@@ -926,34 +926,43 @@ E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
     CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
 }
 
-// Quit leaves the first thread stuck in the port library, and init comes again at once: the
-// new thread waits for the old one, which comes out, clears the module and ends; then the new
-// one alone drives it, and the status is its own.
-E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
-    const StatusLeftBehind cleanup;
+// Two cycles: the first quit comes at 0.3 s while its thread is stuck (the port library's
+// variable `hang`), the second init right after it, and the second cycle runs for laterMs.
+// Both calls return in time, the first quit says its thread was left running, the second
+// thread drives the module (its status before the second quit is its own) and quits clean.
+Report RunInitAgainAfterAStuckQuit(const char* folderName, const char* hang, const char* hangMs, const char* laterMs) {
     StoreTitleOverPlayStatus();
     ClearStatus();
-    const std::string folder = MakePluginsFolder("quil_plugins_stuck_again", true);
-    // The first write takes 1.5 s: past the first quit (at 0.3 s, waiting 0.9 s) and into the
-    // second cycle, which runs for 2 s.
+    const std::string folder = MakePluginsFolder(folderName, true);
     const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
-                               {{"QUIL_TEST_INPOUT_HANG_MS", "1500"}, {"QUIL_TEST_INIT_AT_ONCE", "1"},
-                                {"QUIL_TEST_LATER_MS", "2000"}});
-    REQUIRE(r.complete);
+                               {{hang, hangMs}, {"QUIL_TEST_INIT_AT_ONCE", "1"}, {"QUIL_TEST_LATER_MS", laterMs}});
+    if (!r.complete) {
+        Fail(__FILE__, __LINE__, "the test player's report is incomplete");
+        return r;
+    }
+    Note("the stuck quit: " + std::to_string(r.One("quit_us") / 1000) + " ms; the init after it: " +
+         std::to_string(r.All("init_us").back() / 1000) + " ms");
     CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
     for (long long us : r.All("init_us")) CHECK(us < 100'000);
     for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
-    const auto statuses = r.values.equal_range("status_after_quit");
-    REQUIRE(statuses.first != statuses.second);
-    CHECK_EQ(statuses.first->second, std::string(kStuckStatus));
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
     std::vector<std::string> before;
     for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
-    REQUIRE(before.size() == 2);
-    CHECK_EQ(before[1], std::string("Driving the display at 0x378"));
-    CHECK_EQ(Status(), std::string("Stopped"));
+    CHECK_EQ(before.size() == 2 ? before[1] : std::string("(not two cycles)"), std::string("Driving the display at 0x378"));
     CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // a thread was left running in it
     CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    return r;
+}
 
+// Quit leaves the first thread stuck in its first write, and init comes again at once: the
+// new thread waits for the old one, which comes out, clears the module and ends; then the new
+// one alone drives it.
+E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
+    const StatusLeftBehind cleanup;
+    // The first write takes 1.5 s: past the first quit (at 0.3 s, waiting 0.9 s) and into the
+    // second cycle.
+    const Report r = RunInitAgainAfterAStuckQuit("quil_plugins_stuck_again", "QUIL_TEST_INPOUT_HANG_MS", "1500", "2000");
     // Two threads wrote, one after the other: the writes change hands once.
     REQUIRE(!r.writes.empty());
     int handOvers = 0;
@@ -973,31 +982,11 @@ E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
     CHECK(!replayed.settled.back().on);  // the second quit cleared it and switched it off
 }
 
-// Quit while the port library is still inside its load, holding the system's loader: quit
-// keeps the library loaded without going into the loader itself, and an init that comes at
-// once does not wait for it either; its thread drives the module once the old one is done.
+// The same with the port library stuck inside its load, holding the system's loader: neither
+// the quit nor the init after it goes into the loader.
 E2E_TEST(PluginQuitAndInitWhileThePortLibraryIsStuckInItsLoadReturnAtOnce) {
     const StatusLeftBehind cleanup;
-    StoreTitleOverPlayStatus();
-    ClearStatus();
-    const std::string folder = MakePluginsFolder("quil_plugins_stuck_load", true);
-    const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
-                               {{"QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500"}, {"QUIL_TEST_INIT_AT_ONCE", "1"},
-                                {"QUIL_TEST_LATER_MS", "2500"}});
-    REQUIRE(r.complete);
-    Note("quit with the port library in its load: " + std::to_string(r.One("quit_us") / 1000) + " ms; init after it: " +
-         std::to_string(r.All("init_us").back() / 1000) + " ms");
-    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
-    for (long long us : r.All("init_us")) CHECK(us < 100'000);
-    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
-    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
-    std::vector<std::string> before;
-    for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
-    REQUIRE(before.size() == 2);
-    CHECK_EQ(before[1], std::string("Driving the display at 0x378"));
-    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));
-    CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
-    CHECK_EQ(Status(), std::string("Stopped"));
+    RunInitAgainAfterAStuckQuit("quil_plugins_stuck_load", "QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500", "2500");
 }
 
 // The player's own message (its close, say) calls quit and unloads the library before it
