@@ -6,6 +6,7 @@
 #include "plugin/core/serial_session.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
+#include "plugin/lifetime.h"
 #include "plugin/serial_port.h"
 #include "layout/settings.h"
 #include "layout/store_format.h"
@@ -193,6 +194,12 @@ struct OutputThread::Shared {
         LeaveCriticalSection(&lock);
         SetEvent(wake);
     }
+    bool Stopping() {
+        EnterCriticalSection(&lock);
+        const bool stopping = stop;
+        LeaveCriticalSection(&lock);
+        return stopping;
+    }
 
     LONG owners = 1;
     const std::string folder;
@@ -252,7 +259,13 @@ bool OutputThread::End(DWORD timeoutMs) {
 
 DWORD WINAPI OutputThread::Main(void* shared) {
     Shared& s = *static_cast<Shared*>(shared);
-    Run(s);
+    // A thread that an earlier quit left running may still come out of the port library and
+    // drive the module: this one starts only once that one has ended.
+    if (TakeTheModule(s.wake, [&s] { return s.Stopping(); })) {
+        SetEvent(s.wake);  // the notes that came while it waited
+        Run(s);
+        LeaveTheModule();
+    }
     s.Release();
     return 0;
 }
@@ -261,7 +274,7 @@ void OutputThread::Run(Shared& s) {
     PortLibrary library;
     InpOutPort port(library);
     std::optional<module::Driver> driver;
-    SerialPort serialPort;
+    SerialPort serialPort([&s] { return s.Stopping(); });
     std::optional<SerialSession> serial;  // the serial module instead of the parallel one
     DWORD serialWaitMs = 0;
     std::optional<display::Frame> latest;

@@ -1,5 +1,7 @@
 #include "plugin/serial_port.h"
 
+#include "win32/clock.h"
+
 namespace quil_plugin {
 namespace {
 
@@ -11,6 +13,14 @@ std::string Reason(DWORD error) {
     while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
     if (n == 0) return "error " + std::to_string(error);
     return std::string(text, n);
+}
+
+// Reads return at once (nothing is read); a write fails when it has not gone out in time.
+bool SetWriteTimeout(HANDLE h, DWORD ms) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutConstant = ms;
+    return SetCommTimeouts(h, &timeouts) != FALSE;
 }
 
 }  // namespace
@@ -25,10 +35,6 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
     }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    COMMTIMEOUTS timeouts{};
-    // Reads return at once (nothing is read); a write fails when it has not gone out in time.
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
     bool ok = GetCommState(h, &dcb) != FALSE;
     if (ok) {
         dcb.BaudRate = static_cast<DWORD>(baudRate);
@@ -43,7 +49,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         dcb.fDsrSensitivity = FALSE;
         dcb.fOutX = dcb.fInX = FALSE;
         dcb.fErrorChar = dcb.fNull = dcb.fAbortOnError = FALSE;
-        ok = SetCommState(h, &dcb) != FALSE && SetCommTimeouts(h, &timeouts) != FALSE;
+        ok = SetCommState(h, &dcb) != FALSE && SetWriteTimeout(h, kSerialWriteTimeoutMs);
     }
     if (!ok) {
         reason = Reason(GetLastError());
@@ -51,6 +57,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         return false;
     }
     handle_ = h;
+    timeoutMs_ = kSerialWriteTimeoutMs;
     return true;
 }
 
@@ -62,6 +69,11 @@ void SerialPort::Close() {
 
 bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
+    const DWORD timeoutMs = budget_.Next(win32::CounterMilliseconds(), stopping_ && stopping_());
+    if (timeoutMs != timeoutMs_) {
+        if (!SetWriteTimeout(handle_, timeoutMs)) return false;
+        timeoutMs_ = timeoutMs;
+    }
     DWORD written = 0;
     return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
 }

@@ -26,6 +26,8 @@ std::string SerialStatusText(SerialState state, const std::string& port, int bau
         case SerialState::Driving: return "Driving the display on " + port + " at " + std::to_string(baudRate) + " baud";
         case SerialState::CannotOpen: return "The port " + port + " cannot be opened: " + reason;
         case SerialState::WentAway: return "The module on " + port + " went away, trying again";
+        case SerialState::Stuck:
+            return "Stopping: the port " + port + " did not return in time; the plugin stays loaded until Winamp closes";
     }
     return "Stopped";
 }

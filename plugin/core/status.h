@@ -25,9 +25,11 @@ enum class SerialState {
     Driving,     // the port is open and the module takes what is sent
     CannotOpen,  // the port does not open (reason: the system's), tried again every 2 s
     WentAway,    // a write failed: the port is tried again every 2 s
+    Stuck,       // quit came, but the port's open or settings did not return in time
 };
 // "Driving the display on COM3 at 19200 baud", "The port COM3 cannot be opened: <reason>",
-// "The module on COM3 went away, trying again".
+// "The module on COM3 went away, trying again", "Stopping: the port COM3 did not return in
+// time; ...".
 std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {});
 
 // The status, then after "; " the stored values that counted as their defaults, when there

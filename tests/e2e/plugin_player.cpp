@@ -13,7 +13,12 @@
 // QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does;
 // with QUIL_TEST_SUBCLASS_AFTER=1 the first cycle subclasses the window after init, as
 // another plugin would; with QUIL_TEST_SKIP_QUIT=1 the library is unloaded without quit and
-// the player goes on for a while, its timers and window messages running. With
+// the player goes on for a while, its timers and window messages running; with
+// QUIL_TEST_QUIT_IN_MESSAGE=1 the first cycle's quit and unload are made from inside the
+// player's window procedure, through every subclass of it, as the player's own close does.
+// With QUIL_TEST_INIT_AT_ONCE=1 the next cycle's init comes right after the quit, while a
+// thread that quit left running may still run; QUIL_TEST_LATER_MS sets how long later
+// cycles run. With
 // QUIL_TEST_RECORD_FILTER=1 the player's own user32 export of ChangeWindowMessageFilterEx
 // points at a recorder first, so that what the plugin asks of the message filter is reported.
 // QUIL_TEST_TITLE picks the title it answers: "japanese" or "russian" in UTF-16, "old" for a
@@ -50,6 +55,7 @@ struct Write {
     int64_t ticks;  // of the performance counter
     uint16_t port;
     uint16_t value;
+    uint32_t thread;  // that wrote it
 };
 using RecordedWritesFn = int(__stdcall*)(Write*, int);
 
@@ -132,6 +138,7 @@ void ReportLatency(FILE* report, const std::vector<Write>& writes) {
 struct Call {
     PluginHeader* header;
     int result = -1;
+    HMODULE plugin = nullptr;
 };
 
 bool EnvIs(const char* name, const char* value) {
@@ -233,8 +240,10 @@ int main(int argc, char** argv) {
     std::fprintf(report, "threads_before %d\n", threadsBefore);
     const std::string recorderPath = folder + "\\inpout32.dll";
     const std::string pluginPath = folder + "\\gen_quil.dll";
-    // The test's own hold on the recorder, so the recording outlives the plugin's.
-    HMODULE recorder = LoadLibraryA(recorderPath.c_str());
+    // The test's own hold on the recorder, so the recording outlives the plugin's; not when its
+    // load is to hang inside the plugin's.
+    HMODULE recorder = std::getenv("QUIL_TEST_INPOUT_LOAD_HANG_MS") ? nullptr : LoadLibraryA(recorderPath.c_str());
+    const char* laterMs = std::getenv("QUIL_TEST_LATER_MS");
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         std::fprintf(report, "cycle %d\n", cycle);
@@ -276,20 +285,34 @@ int main(int argc, char** argv) {
         if (cycle == 1)
             WaitForSingleObject(quitEvent, firstMs);
         else
-            Sleep(500);
+            Sleep(laterMs ? static_cast<DWORD>(std::atoi(laterMs)) : 500);
         const Memory memory = MemoryNow();
         std::fprintf(report, "cpu_us %lld\nwall_us %lld\ncommitted_added %lld\nworking_set_added %lld\n",
                      static_cast<long long>(CpuUs() - cpuFrom), static_cast<long long>(NowUs() - wallFrom),
                      memory.committed - memoryBefore.committed, memory.workingSet - memoryBefore.workingSet);
 
+        std::fprintf(report, "status_before_quit %s\n", StatusValue().c_str());
         const bool skipQuit = EnvIs("QUIL_TEST_SKIP_QUIT", "1");
-        if (!skipQuit) {
+        const bool quitInMessage = cycle == 1 && EnvIs("QUIL_TEST_QUIT_IN_MESSAGE", "1");
+        call.plugin = plugin;
+        if (quitInMessage) {
+            // Quit, then the unload, before the message returns through the plugin's procedure.
+            t0 = NowUs();
+            player.RunInWindow(
+                [](void* c) {
+                    static_cast<Call*>(c)->header->quit();
+                    FreeLibrary(static_cast<Call*>(c)->plugin);
+                },
+                &call);
+            std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+            std::fprintf(report, "answered_after_quit %lld\n", AskVersion(player.Window()));
+        } else if (!skipQuit) {
             t0 = NowUs();
             player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
             std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
             std::fprintf(report, "status_after_quit %s\n", StatusValue().c_str());
         }
-        FreeLibrary(plugin);
+        if (!quitInMessage) FreeLibrary(plugin);
         std::fprintf(report, "unloaded %d\n", GetModuleHandleA(pluginPath.c_str()) == nullptr ? 1 : 0);
         std::fflush(report);
         if (skipQuit) {
@@ -300,7 +323,8 @@ int main(int argc, char** argv) {
         // A thread that ended may take a moment to leave the system's list, and one that quit
         // left running ends when the port library returns.
         int threads = Threads();
-        for (int i = 0; i < 250 && !skipQuit && threads != threadsBefore; ++i) {
+        const bool atOnce = cycle < cycles && EnvIs("QUIL_TEST_INIT_AT_ONCE", "1");
+        for (int i = 0; i < 250 && !skipQuit && !atOnce && threads != threadsBefore; ++i) {
             Sleep(20);
             threads = Threads();
         }
@@ -319,7 +343,8 @@ int main(int argc, char** argv) {
                      static_cast<long long>(Frequency()));
         if (cycles == 1) ReportLatency(report, writes);
         for (const Write& w : writes)
-            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.ticks), w.port, w.value);
+            std::fprintf(report, "w %lld %u %u %u\n", static_cast<long long>(w.ticks), w.port, w.value,
+                         static_cast<unsigned>(w.thread));
     }
     std::fprintf(report, "end\n");
     std::fclose(report);

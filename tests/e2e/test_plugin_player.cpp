@@ -80,6 +80,7 @@ std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
 struct PortWrite {
     int64_t ticks, ns, us;  // the counter's ticks as recorded, and the same in ns and us
     unsigned port, value;
+    unsigned thread;  // that wrote it
 };
 
 int64_t ScaledTicks(int64_t ticks, int64_t frequency, int64_t perSecond) {
@@ -119,7 +120,7 @@ Report ReadReport(const std::string& path) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "w") {
             PortWrite w{};
-            std::istringstream(rest) >> w.ticks >> w.port >> w.value;
+            std::istringstream(rest) >> w.ticks >> w.port >> w.value >> w.thread;
             r.writes.push_back(w);
         } else {
             r.values.emplace(key, rest);
@@ -923,6 +924,89 @@ E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
     REQUIRE(!replayed.settled.empty());
     CHECK(!replayed.settled.back().on);
     CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
+}
+
+// Two cycles: the first quit comes at 0.3 s while its thread is stuck (the port library's
+// variable `hang`), the second init right after it, and the second cycle runs for laterMs.
+// Both calls return in time, the first quit says its thread was left running, the second
+// thread drives the module (its status before the second quit is its own) and quits clean.
+Report RunInitAgainAfterAStuckQuit(const char* folderName, const char* hang, const char* hangMs, const char* laterMs) {
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder(folderName, true);
+    const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
+                               {{hang, hangMs}, {"QUIL_TEST_INIT_AT_ONCE", "1"}, {"QUIL_TEST_LATER_MS", laterMs}});
+    if (!r.complete) {
+        Fail(__FILE__, __LINE__, "the test player's report is incomplete");
+        return r;
+    }
+    Note("the stuck quit: " + std::to_string(r.One("quit_us") / 1000) + " ms; the init after it: " +
+         std::to_string(r.All("init_us").back() / 1000) + " ms");
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    for (long long us : r.All("init_us")) CHECK(us < 100'000);
+    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
+    std::vector<std::string> before;
+    for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
+    CHECK_EQ(before.size() == 2 ? before[1] : std::string("(not two cycles)"), std::string("Driving the display at 0x378"));
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // a thread was left running in it
+    CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    return r;
+}
+
+// Quit leaves the first thread stuck in its first write, and init comes again at once: the
+// new thread waits for the old one, which comes out, clears the module and ends; then the new
+// one alone drives it.
+E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
+    const StatusLeftBehind cleanup;
+    // The first write takes 1.5 s: past the first quit (at 0.3 s, waiting 0.9 s) and into the
+    // second cycle.
+    const Report r = RunInitAgainAfterAStuckQuit("quil_plugins_stuck_again", "QUIL_TEST_INPOUT_HANG_MS", "1500", "2000");
+    // Two threads wrote, one after the other: the writes change hands once.
+    REQUIRE(!r.writes.empty());
+    int handOvers = 0;
+    for (std::size_t i = 1; i < r.writes.size(); ++i) handOvers += r.writes[i].thread != r.writes[i - 1].thread;
+    CHECK_EQ(handOvers, 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    // The title scrolls on line 1 (its pages began at the second init, before the new thread
+    // got the module), the play status on line 2.
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int titleShown = 0;
+    for (const Settled& s : replayed.settled)
+        titleShown += s.on && title.find(s.line1) != std::string::npos && s.line2.rfind("Playing", 0) == 0;
+    CHECK(titleShown >= 3);
+    REQUIRE(!replayed.settled.empty());
+    CHECK(!replayed.settled.back().on);  // the second quit cleared it and switched it off
+}
+
+// The same with the port library stuck inside its load, holding the system's loader: neither
+// the quit nor the init after it goes into the loader.
+E2E_TEST(PluginQuitAndInitWhileThePortLibraryIsStuckInItsLoadReturnAtOnce) {
+    const StatusLeftBehind cleanup;
+    RunInitAgainAfterAStuckQuit("quil_plugins_stuck_load", "QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500", "2500");
+}
+
+// The player's own message (its close, say) calls quit and unloads the library before it
+// returns through our subclass procedure: that return still finds our code; a later quit
+// with nothing of ours on the stack lets the library go.
+E2E_TEST(PluginQuitAndUnloadFromInsideThePlayersWindowProcedureReturnSafely) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_quit_in_message", true);
+    const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_QUIT_IN_MESSAGE", "1"}});
+    REQUIRE(r.complete);  // the player did not crash on the way back
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    CHECK_EQ(r.One("answered_after_quit"), 0x2091);
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 1"));
+    CHECK_EQ(Joined(r.All("threads_after")), Joined({r.One("threads_before"), r.One("threads_before")}));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    CHECK_EQ(replayed.offWhileBlank, 2);  // each quit cleared the module and switched it off
 }
 
 E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {

@@ -276,6 +276,8 @@ TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("The port COM3 cannot be opened: Access is denied.",
               SerialStatusText(SerialState::CannotOpen, "COM3", 19200, "Access is denied."));
     EXPECT_EQ("The module on COM3 went away, trying again", SerialStatusText(SerialState::WentAway, "COM3", 9600));
+    EXPECT_EQ("Stopping: the port COM7 did not return in time; the plugin stays loaded until Winamp closes",
+              SerialStatusText(SerialState::Stuck, "COM7", 9600));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud", WithIgnored("Driving the display on COM3 at 19200 baud", {}));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud; StartupWaitMs 20000 ignored: 0-10000",
               WithIgnored("Driving the display on COM3 at 19200 baud", "StartupWaitMs 20000 ignored: 0-10000"));

@@ -45,6 +45,10 @@ void TestPlayer::Sleep(DWORD ms) {
 void TestPlayer::Wake() { SetEvent(wake_); }
 
 void TestPlayer::RunOnThread(void (*fn)(void*), void* arg) {
+    if (runner_) SendMessageA(runner_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
+}
+
+void TestPlayer::RunInWindow(void (*fn)(void*), void* arg) {
     if (window_) SendMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
 }
 
@@ -58,7 +62,7 @@ bool TestPlayer::Quit(DWORD timeoutMs) {
     if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
     const bool ended = WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0;
-    if (ended) window_ = nullptr;
+    if (ended) window_ = runner_ = nullptr;
     return ended;
 }
 
@@ -113,11 +117,15 @@ DWORD WINAPI TestPlayer::ThreadMain(void* p) {
     HWND hwnd = CreateWindowExA(0, kClass, "Test player", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // Calls on the thread go through a window of their own, not through whatever subclassed
+    // the player's.
+    self->runner_ = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     self->window_ = hwnd;
     SetEvent(self->ready_);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (IsWindow(self->runner_)) DestroyWindow(self->runner_);
     UnregisterClassA(kClass, wc.hInstance);
     return 0;
 }

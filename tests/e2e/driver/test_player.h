@@ -81,6 +81,9 @@ public:
     // Runs fn(arg) on the player's thread, as the player calls its plugins there, and waits
     // until it returned.
     void RunOnThread(void (*fn)(void*), void* arg);
+    // The same from inside the player's window procedure, through every subclass of it, as
+    // the player's own messages (its close) run.
+    void RunInWindow(void (*fn)(void*), void* arg);
     // The same without waiting, for a call that may run a modal loop.
     void PostToThread(void (*fn)(void*), void* arg);
     DWORD ThreadId() const { return threadId_; }
@@ -107,6 +110,7 @@ private:
     HANDLE wake_ = nullptr;
     DWORD threadId_ = 0;
     HWND window_ = nullptr;
+    HWND runner_ = nullptr;
 };
 
 }  // namespace e2e
