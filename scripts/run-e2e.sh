@@ -39,6 +39,10 @@ if ! timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$P
 fi
 
 status=0
+if [ $# -eq 0 ]; then
+  echo "== size"
+  scripts/check-size.sh || status=1
+fi
 if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
   echo "== plugin library"
   timeout 300 wine "$bin/plugin_test.exe" || status=1
