@@ -53,7 +53,8 @@ if [ -f "$bin/binding_test.exe" ] && { [ $# -eq 0 ] || [[ " $* " == *" Binding "
 fi
 if [ -f "$bin/player_query_test.exe" ] && [ $# -eq 0 ]; then
   echo "== player queries"
-  timeout 120 wine "$bin/player_query_test.exe" || status=1
+  # In code page 1252, whatever the user's locale: its 8-bit texts are written in it.
+  LC_ALL=en_US.UTF-8 timeout 120 wine "$bin/player_query_test.exe" || status=1
 fi
 echo "== panel"
 timeout 1800 wine "$bin/quil_e2e.exe" "$@" || status=1

@@ -10,6 +10,7 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     unplugged MS   the pty closed and the link gone: the module pulled out
     holding MS     the pty no longer read, and full, so a write to it waits (until the
                    next plug)
+    unheld MS      a hold that could not fill the pty within HOLD_S seconds; it reads on
 The test asks for an event by writing its name into DIR/cmd-NAME.txt; the event line says when
 it happened. Ends when DIR/stop appears or on SIGTERM.
 """
@@ -22,6 +23,7 @@ import time
 import tty
 
 START = time.monotonic()
+HOLD_S = 3  # the longest a hold may take to fill the pty
 
 
 def ms():
@@ -67,13 +69,14 @@ class Port:
         # Fill what the pty buffers towards its master, so that the next write waits.
         self.reading = False
         # The pty moves what it took on to its other end a moment later: fill it until it
-        # takes nothing more three times in a row.
+        # takes nothing more three times in a row, for at most HOLD_S.
         os.set_blocking(self.slave, False)
         quiet = 0
-        while quiet < 3:
+        until = time.monotonic() + HOLD_S
+        while quiet < 3 and time.monotonic() < until:
             took = False
             try:
-                while True:
+                while time.monotonic() < until:
                     os.write(self.slave, b"\0" * 256)
                     took = True
             except OSError as e:
@@ -82,6 +85,11 @@ class Port:
             quiet = 0 if took else quiet + 1
             time.sleep(0.05)
         os.set_blocking(self.slave, True)
+        if quiet < 3:
+            # Never full: the test waits for "holding" in vain and says so.
+            self.reading = True
+            self.event("unheld")
+            return
         self.event("holding")
 
     def command(self):

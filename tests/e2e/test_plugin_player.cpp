@@ -664,41 +664,46 @@ long long LongestAnswerUs(HWND player, DWORD ms) {
 
 namespace {
 
-// Every wait the driver promises, measured on the recorded ticks: E high for at least 1 us,
-// and from each byte's latch to the next rise of E the byte's execution time (Clear and
-// Return Home 1640 us, the reset sequence's first two function sets 4100 and 100 us, else
-// 40 us), all times the multiplier. Returns the number of waits checked; each short one is
-// a failure with its byte.
+// Every wait the controller needs, measured on the recorded ticks against the datasheet's
+// figures times the multiplier: E high for at least 450 ns, and from each byte's latch to the
+// next rise of E the byte's execution time: after the reset sequence's first two function sets
+// 4.1 ms and 100 us, after Clear and Return Home 1.64 ms, else 40 us (the execution times of
+// a chip clocked at 250 kHz, the datasheet's 1.52 ms and 37 us at 270 kHz stretched by
+// 270/250). The control register is read through the wiring of the README's table. Returns
+// the number of waits checked; each short one is a failure with its byte.
 int ExpectWaitsKept(const Report& r, int multiplier) {
-    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t us) {
-        // ticks / frequency < us * multiplier / 1e6, without rounding
-        return (toTicks - fromTicks) * 1'000'000 < us * multiplier * r.frequency;
+    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t ns) {
+        // ticks / frequency < ns * multiplier / 1e9, without rounding
+        return (toTicks - fromTicks) * 1'000'000'000 < ns * multiplier * r.frequency;
     };
-    unsigned control = ::module::kControlWrite | ::module::kControlEnableLow, data = 0;
-    int64_t roseAt = -1, latchedAt = -1, needUs = 0;
+    constexpr int64_t kEnablePulseNs = 450, kResetFirstNs = 4'100'000, kResetSecondNs = 100'000,
+                      kClearNs = 1'640'000, kExecutionNs = 40'000;
+    unsigned control = chip::wiring::ControlFor({false, false, false}), data = 0;
+    int64_t roseAt = -1, latchedAt = -1, needNs = 0;
     int resetRun = 0, checked = 0, failures = 0;
     for (const PortWrite& w : r.writes) {
         if (w.port == kPort) {
             data = w.value;
             continue;
         }
-        const bool wasHigh = !(control & ::module::kControlEnableLow), high = !(w.value & ::module::kControlEnableLow);
+        const chip::wiring::Pins was = chip::wiring::PinsOf(static_cast<uint8_t>(control)),
+                                 now = chip::wiring::PinsOf(static_cast<uint8_t>(w.value));
         control = w.value;
-        if (!wasHigh && high) {
-            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needUs) && failures++ < 5)
+        if (!was.e && now.e) {
+            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needNs) && failures++ < 5)
                 Note("only " + std::to_string((w.ticks - latchedAt) * 1'000'000 / r.frequency) + " us of " +
-                     std::to_string(needUs * multiplier) + " after a byte");
+                     std::to_string(needNs / 1000 * multiplier) + " after a byte");
             roseAt = w.ticks;
-        } else if (wasHigh && !high && roseAt >= 0) {
-            if (++checked && shortOf(roseAt, w.ticks, ::module::kEnablePulseUs) && failures++ < 5)
+        } else if (was.e && !now.e && roseAt >= 0) {
+            if (++checked && shortOf(roseAt, w.ticks, kEnablePulseNs) && failures++ < 5)
                 Note("E high for " + std::to_string((w.ticks - roseAt) * 1'000'000'000 / r.frequency) + " ns of " +
-                     std::to_string(::module::kEnablePulseUs * multiplier) + " us");
-            const bool instruction = !(w.value & ::module::kControlData);
-            resetRun = instruction && data == ::module::instruction::kEightBitReset ? resetRun + 1 : 0;
-            needUs = resetRun == 1   ? ::module::kResetFirstUs
-                     : resetRun == 2 ? ::module::kResetSecondUs
-                     : instruction && data >= 0x01 && data <= 0x03 ? ::module::kClearExecutionUs
-                                                                   : ::module::kExecutionUs;
+                     std::to_string(kEnablePulseNs * multiplier) + " ns");
+            const bool instruction = !now.rs;
+            resetRun = instruction && data == 0x30 ? resetRun + 1 : 0;  // function set, 8-bit
+            needNs = resetRun == 1   ? kResetFirstNs
+                     : resetRun == 2 ? kResetSecondNs
+                     : instruction && data >= 0x01 && data <= 0x03 ? kClearNs
+                                                                   : kExecutionNs;
             latchedAt = w.ticks;
         }
     }
@@ -1159,7 +1164,17 @@ E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
         Pause(1500);
         CHECK(panel.CloseAndWait());
     });
-    CHECK(e2e::module::ClearValues());  // the save wrote every value of the module window
+    // The save wrote the module window's whole set, COM5 as picked; before it only the serial
+    // values were stored.
+    std::string values;
+    for (const char* name : {"Columns", "Rows", "Module", "BaudRate", "StartupWaitMs", "DelayMultiplier"}) {
+        const auto v = e2e::module::Dword(name);
+        values += std::string(name) + "=" + (v ? std::to_string(*v) : "(none)") + " ";
+    }
+    values += "SerialPort=" + e2e::module::Text("SerialPort").value_or("(none)");
+    CHECK_EQ(values,
+             std::string("Columns=16 Rows=2 Module=1 BaudRate=19200 StartupWaitMs=0 DelayMultiplier=1 SerialPort=COM5"));
+    CHECK(e2e::module::ClearValues());
     e2e::module::ListPort(kListed5, nullptr);
     CHECK_EQ(saved, std::string("Update complete!"));
     ExpectCleanCycles(r, 1);

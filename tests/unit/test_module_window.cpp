@@ -413,8 +413,10 @@ TEST(SerialPortName, TakesCom1ToCom256InAnyCase) {
             EXPECT_EQ(*got, want) << text;
         }
     }
-    for (uint32_t rate : layout::kBaudRates) EXPECT_TRUE(layout::IsBaudRate(rate));
-    for (uint32_t rate : {0u, 300u, 4800u, 19201u, 230400u}) EXPECT_FALSE(layout::IsBaudRate(rate)) << rate;
+    // The rates the README lists, and their neighbours.
+    for (uint32_t rate : {9600u, 19200u, 38400u, 57600u, 115200u}) EXPECT_TRUE(layout::IsBaudRate(rate)) << rate;
+    for (uint32_t rate : {0u, 300u, 4800u, 9599u, 14400u, 19201u, 28800u, 56000u, 76800u, 115201u, 230400u})
+        EXPECT_FALSE(layout::IsBaudRate(rate)) << rate;
 }
 
 }  // namespace

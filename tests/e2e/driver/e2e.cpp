@@ -8,7 +8,6 @@
 
 #include "platform/platform.h"
 #include "layout/plugin_exports.h"
-#include "layout/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
 #include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
@@ -139,7 +138,7 @@ void ClearStored() { raw_store::DeleteValue(); }
 
 void SetPluginDword(const char* name, const DWORD* value) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, raw_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
         return;
     if (value)
         RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
