@@ -1,0 +1,17 @@
+// A key's action as the player's button to press: the WM_COMMAND to post to its main window.
+// Plain C++.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "layout/settings.h"
+
+namespace quil_plugin {
+
+// playState: the last answer to the play-state query that the plugin's rounds saw (1 playing,
+// 3 paused, else stopped; nullopt when none yet). Play/pause pauses while a track plays or is
+// paused, and plays when the player is stopped.
+int PlayerCommandFor(layout::KeyAction action, std::optional<int32_t> playState);
+
+}  // namespace quil_plugin
