@@ -17,4 +17,12 @@ int PlayerCommandFor(layout::KeyAction action, std::optional<int32_t> playState)
     return started ? player::kCommandPause : player::kCommandPlay;
 }
 
+std::optional<int> PlayerCommandForKey(const KeySettings& keys, int commandSet, module::Key key,
+                                       std::optional<int32_t> playState) {
+    if (!keys.on) return std::nullopt;
+    const std::optional<layout::KeyAction> action = module::ActionOfKey(keys.For(commandSet), key);
+    if (!action) return std::nullopt;
+    return PlayerCommandFor(*action, playState);
+}
+
 }  // namespace quil_plugin

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "layout/settings.h"
+#include "module/keys.h"
+#include "plugin/core/settings.h"
 
 namespace quil_plugin {
 
@@ -13,5 +15,10 @@ namespace quil_plugin {
 // 3 paused, else stopped; nullopt when none yet). Play/pause pauses while a track plays or is
 // paused, and plays when the player is stopped.
 int PlayerCommandFor(layout::KeyAction action, std::optional<int32_t> playState);
+
+// The button a key of the module presses, through the map of its command set; nullopt while
+// the keys are off or for a key the map leaves out.
+std::optional<int> PlayerCommandForKey(const KeySettings& keys, int commandSet, module::Key key,
+                                       std::optional<int32_t> playState);
 
 }  // namespace quil_plugin

@@ -123,6 +123,56 @@ TEST(ModuleKeys, StreamsToActionsInEverySplit) {
     }
 }
 
+// A random driver: presses and releases of random keys among answers and bursts of noise, fed
+// in random pieces; whatever the stream, the actions are those of the presses, in order.
+TEST(ModuleKeys, RandomStreamsGiveThePressesInOrder) {
+    const KeyAction byLetter[] = {kPrev, kNext, kVolUp, kVolDown, kPlay, kStop};      // A-F
+    const KeyAction byCode[] = {kVolUp, kVolDown, kPrev, kNext, kPlay, kStop};        // codes 1-6
+    std::mt19937 random(3030);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int round = 0; round < 200; ++round) {
+        Bytes matrix, packets;
+        std::vector<KeyAction> matrixWant, packetWant;
+        for (int event = 0; event < 40; ++event) {
+            switch (pick(4)) {
+                case 0: {  // a press
+                    const int key = pick(6);
+                    matrix.push_back(static_cast<uint8_t>('A' + key));
+                    matrixWant.push_back(byLetter[key]);
+                    const Bytes p = Press(static_cast<uint8_t>(key + 1));
+                    packets.insert(packets.end(), p.begin(), p.end());
+                    packetWant.push_back(byCode[key]);
+                    break;
+                }
+                case 1: {  // a release, or an answer to a command
+                    matrix.push_back(static_cast<uint8_t>(0x80 + pick(0x40)));
+                    const Bytes p = pick(2) ? Release(static_cast<uint8_t>(pick(6) + 1)) : Packet(static_cast<uint8_t>(0x40 | pick(64)), {});
+                    packets.insert(packets.end(), p.begin(), p.end());
+                    break;
+                }
+                default: {  // noise: no key letter among the Matrix Orbital bytes
+                    for (int n = pick(12); n > 0; --n) {
+                        uint8_t b;
+                        do b = static_cast<uint8_t>(pick(256)); while (b >= 'A' && b <= 'Y');
+                        matrix.push_back(b);
+                        packets.push_back(static_cast<uint8_t>(pick(256)));
+                    }
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(matrixWant, ActionsOf(Family::kMatrixOrbital, matrix, 0, random)) << "round " << round;
+        ASSERT_EQ(packetWant, ActionsOf(Family::kPacket, packets, 0, random)) << "round " << round;
+    }
+    // 3000 bytes of noise without a key letter are no key.
+    Bytes noise;
+    while (noise.size() < 3000) {
+        const uint8_t b = static_cast<uint8_t>(pick(256));
+        if (b < 'A' || b > 'Y') noise.push_back(b);
+    }
+    EXPECT_TRUE(ActionsOf(Family::kMatrixOrbital, noise, 0, random).empty());
+}
+
 // The module layer hands over whole packets: the same decoder answers for them.
 TEST(ModuleKeys, APacketHandedOverWhole) {
     EXPECT_EQ('E', module::PacketKeyOf(module::Packet{0x80, {kEnter}}));
@@ -155,6 +205,25 @@ TEST(PlayerKeys, EachActionIsThePlayersButton) {
     } playPause[] = {{1, 40046}, {3, 40046}, {0, 40045}, {2, 40045}, {-1, 40045}, {std::nullopt, 40045}};
     for (const auto& c : playPause)
         EXPECT_EQ(c.command, quil_plugin::PlayerCommandFor(kPlay, c.state)) << (c.state ? *c.state : -99);
+}
+
+// A key through the map of its module's command set to the button; nothing while the keys
+// are off or for a key that the map leaves out.
+TEST(PlayerKeys, AKeyThroughItsFamilysMapToTheButton) {
+    quil_plugin::KeySettings keys;
+    EXPECT_EQ(40048, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'B', 1));
+    EXPECT_EQ(40045, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'E', 0));
+    EXPECT_EQ(40046, quil_plugin::PlayerCommandForKey(keys, layout::kCrystalfontzPacket, 'E', 1));
+    EXPECT_EQ(40044, quil_plugin::PlayerCommandForKey(keys, layout::kCrystalfontzPacket, 'L', 1));
+    EXPECT_EQ(std::nullopt, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'L', 1)) << "L is no default letter";
+    EXPECT_EQ(std::nullopt, quil_plugin::PlayerCommandForKey(keys, layout::kCrystalfontzPacket, 'A', 1));
+    keys.matrixOrbital = {'-', 'Q', '-', '-', '-', 'A'};
+    EXPECT_EQ(40047, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'A', 1));
+    EXPECT_EQ(40048, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'Q', 1));
+    EXPECT_EQ(std::nullopt, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'B', 1));
+    keys.on = false;
+    EXPECT_EQ(std::nullopt, quil_plugin::PlayerCommandForKey(keys, layout::kMatrixOrbital, 'A', 1));
+    EXPECT_EQ(std::nullopt, quil_plugin::PlayerCommandForKey(keys, layout::kCrystalfontzPacket, 'L', 1));
 }
 
 }  // namespace
