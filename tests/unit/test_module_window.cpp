@@ -481,6 +481,7 @@ TEST_F(ModuleWindowTest, ShowsTheStoredKeysOfTheModulesCommandSet) {
             w.UserClick(w.OkButton);
         });
         EXPECT_TRUE(host.boxes.empty());
+        host.boxes.clear();
     }
 }
 
