@@ -19,6 +19,18 @@ namespace forms {
 
 extern const ui::FormDesc kModuleWindowDesc;
 
+// What the module's keys do: the switch and the two maps (layout/settings.h), and which of
+// the maps the window shows: the one of the stored command set.
+struct KeyValues {
+    bool on = layout::kKeys.fallback != 0;
+    layout::KeyMap matrixOrbital = layout::kMatrixOrbitalKeys.fallback;
+    layout::KeyMap packet = layout::kPacketKeys.fallback;
+    int commandSet = layout::kCommandSet.fallback;  // read, not written, here
+
+    bool Packet() const { return commandSet == layout::kCrystalfontzPacket; }
+    bool operator==(const KeyValues&) const = default;
+};
+
 // The module's values as the plugin reads them: every one within its range, else its default.
 struct ModuleValues {
     int columns = 16;
@@ -28,6 +40,7 @@ struct ModuleValues {
     int baudRate = 19200;
     int startupWaitMs = 2000;
     int delayMultiplier = 1;
+    KeyValues keys;
 
     bool FourRows() const { return rows == 4; }
     bool Serial() const;
@@ -73,10 +86,22 @@ public:
     ui::Control& WaitSeconds = Get<ui::Control>("WaitSeconds");
     ui::Button& OkButton = Get<ui::Button>("OkButton");
     ui::Button& CancelButton = Get<ui::Button>("CancelButton");
+    ui::Control& KeysBox = Get<ui::Control>("KeysBox");
+    ui::CheckBox& KeysOnBox = Get<ui::CheckBox>("KeysOnBox");
+    // One key box for each action, in the maps' order (layout::KeyAction).
+    ui::ComboBox& KeyPreviousBox = Get<ui::ComboBox>("KeyPreviousBox");
+    ui::ComboBox& KeyNextBox = Get<ui::ComboBox>("KeyNextBox");
+    ui::ComboBox& KeyVolumeUpBox = Get<ui::ComboBox>("KeyVolumeUpBox");
+    ui::ComboBox& KeyVolumeDownBox = Get<ui::ComboBox>("KeyVolumeDownBox");
+    ui::ComboBox& KeyPlayPauseBox = Get<ui::ComboBox>("KeyPlayPauseBox");
+    ui::ComboBox& KeyStopBox = Get<ui::ComboBox>("KeyStopBox");
+    ui::Button& RestoreKeysButton = Get<ui::Button>("RestoreKeysButton");
 
     void ParallelButtonClick(ui::Control* sender);
     void SerialButtonClick(ui::Control* sender);
     void OkButtonClick(ui::Control* sender);
+    void KeysOnBoxClick(ui::Control* sender);
+    void RestoreKeysButtonClick(ui::Control* sender);
 
 private:
     // The four sizes the window offers, each by its radio.
@@ -90,6 +115,11 @@ private:
     void FollowKind();
     // The values the window shows; nullopt (and the "Error" box) when one is refused.
     std::optional<ModuleValues> Read();
+    // The keys part: its boxes, shown from the values, greyed with the switch, and read.
+    std::array<ui::ComboBox*, layout::kKeyActions> KeyBoxes();
+    void ShowKeys(const KeyValues& keys, const layout::KeyMap& map);
+    void FollowKeys();
+    std::optional<ModuleValues> ReadKeys(ModuleValues v);
 
     ModuleValues shown_;
     std::string shownWait_;

@@ -4,7 +4,8 @@
 // unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
 // memory, every port write the test inpout32.dll recorded in the counter's ticks, and how
 // long after the round of queries that found a changed frame its last write came) into a
-// report for the test.
+// report for the test. Each WM_COMMAND that reaches the window is a line "command US ID
+// posted|sent" as it comes (the report is flushed), and the player follows it.
 //
 //   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
 //
@@ -231,6 +232,12 @@ int main(int argc, char** argv) {
     roundEnds.reserve(1 << 16);
     player.onAnswer = [](LPARAM query, void*) {
         if ((query == 212 || query == 213) && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
+    };
+    // Every button press that reaches the window, as it comes, for a test that waits for it.
+    player.commandContext = report;
+    player.onCommand = [](WORD command, bool sent, void* r) {
+        std::fprintf(static_cast<FILE*>(r), "command %lld %u %s\n", static_cast<long long>(NowUs()), command, sent ? "sent" : "posted");
+        std::fflush(static_cast<FILE*>(r));
     };
     if (EnvIs("QUIL_TEST_RECORD_FILTER", "1")) {
         filterWindow = player.Window();

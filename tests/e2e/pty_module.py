@@ -11,8 +11,10 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     holding MS     the pty no longer read, and full, so a write to it waits (until the
                    next plug)
     unheld MS      a hold that could not fill the pty within HOLD_S seconds; it reads on
-The test asks for an event by writing its name into DIR/cmd-NAME.txt; the event line says when
-it happened. Ends when DIR/stop appears or on SIGTERM.
+    sent MS HEX    bytes written towards the program (what the module sends: keys, answers)
+The test asks for an event by writing its name into DIR/cmd-NAME.txt, one a line; the event
+line says when it happened. "send HEX" queues those bytes for the program, written as soon as
+the pty takes them. Ends when DIR/stop appears or on SIGTERM.
 """
 import errno
 import os
@@ -38,6 +40,7 @@ class Port:
         self.log = open(os.path.join(folder, "log-%s.txt" % name), "a", buffering=1)
         self.master = self.slave = None
         self.reading = True
+        self.outgoing = bytearray()
         self.plug()
 
     def event(self, what):
@@ -92,14 +95,32 @@ class Port:
             return
         self.event("holding")
 
+    def send(self):
+        # What the module sends, as far as the pty takes it now; the rest on the next turn.
+        if not self.outgoing or self.master is None:
+            return
+        try:
+            n = os.write(self.master, bytes(self.outgoing))
+        except OSError as e:
+            if e.errno in (errno.EAGAIN, errno.EIO):
+                return
+            raise
+        self.log.write("sent %d %s\n" % (ms(), bytes(self.outgoing[:n]).hex()))
+        del self.outgoing[:n]
+
     def command(self):
         try:
             with open(self.cmd) as f:
-                what = f.read().strip()
+                lines = f.read().splitlines()
             os.unlink(self.cmd)
         except FileNotFoundError:
             return
-        {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
+        for line in lines:
+            what, _, arg = line.strip().partition(" ")
+            if what == "send":
+                self.outgoing += bytes.fromhex(arg)
+                continue
+            {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
 
 
 def main():
@@ -110,6 +131,7 @@ def main():
     while not os.path.exists(stop):
         for p in ports:
             p.command()
+            p.send()
         readable = [p.master for p in ports if p.master is not None and p.reading]
         ready, _, _ = select.select(readable, [], [], 0.02)
         for p in ports:

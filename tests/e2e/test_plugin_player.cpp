@@ -571,7 +571,10 @@ int CountOf(const std::vector<PtyEvent>& log, const std::string& what) {
 
 // Asks the helper for an event on a port's pty and waits until it happened.
 bool PtyCommand(const std::string& port, const std::string& what) {
-    const std::string event = what == "plug" ? "plugged" : what == "unplug" ? "unplugged" : "holding";
+    const std::string event = what == "plug"                 ? "plugged"
+                              : what == "unplug"             ? "unplugged"
+                              : what.rfind("send ", 0) == 0  ? "sent"
+                                                             : "holding";
     const int before = CountOf(PtyLog(port), event);
     std::ofstream(PtyFolder() + "\\cmd-" + port + ".txt") << what << "\n";
     const bool done = WaitFor([&] { return CountOf(PtyLog(port), event) > before; }, 5000);
@@ -1185,4 +1188,48 @@ E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
     Replay(five, on5[0]);
     Note("scroll steps on COM5 after the save: " + std::to_string(TitleSteps(five.line1)));
     CHECK(TitleSteps(five.line1) >= 2);
+}
+
+// The test player's log of the buttons that reach its window, which the key tests read: each
+// as it came, posted or sent, and the player following it as its buttons do.
+E2E_TEST(PlayerLogsEachButtonPressPostedOrSentAndFollowsIt) {
+    const std::string folder = MakePluginsFolder("quil_plugins_buttons", true);
+    const auto playState = [](HWND player) {
+        DWORD_PTR answer = 99;
+        SendMessageTimeoutA(player, WM_USER, 0, 104, SMTO_ABORTIFHUNG, 2000, &answer);
+        return static_cast<int>(answer);
+    };
+    std::vector<int> states;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        HWND player = PlayerWindow(pid);
+        if (!player) return;
+        // Stop posted, play and pause sent, pause posted again, next posted (player button numbers).
+        PostMessageA(player, WM_COMMAND, 40047, 0);
+        CHECK(WaitFor([&] { return playState(player) == 0; }, 2000));
+        states.push_back(playState(player));
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(player, WM_COMMAND, 40045, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        states.push_back(playState(player));
+        SendMessageTimeoutA(player, WM_COMMAND, 40046, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        states.push_back(playState(player));
+        PostMessageA(player, WM_COMMAND, 40046, 0);
+        CHECK(WaitFor([&] { return playState(player) == 1; }, 2000));
+        states.push_back(playState(player));
+    });
+    CHECK(r.complete);
+    std::string shown;
+    for (int s : states) shown += std::to_string(s) + " ";
+    Note("play states: " + shown);
+    CHECK(states == (std::vector<int>{0, 1, 3, 1}));
+    std::vector<std::string> commands;
+    auto [from, to] = r.values.equal_range("command");
+    for (auto it = from; it != to; ++it) {
+        std::istringstream fields(it->second);
+        long long us = 0;
+        std::string id, how;
+        fields >> us >> id >> how;
+        commands.push_back(id + " " + how);
+        Note("command " + it->second);
+    }
+    CHECK(commands == (std::vector<std::string>{"40047 posted", "40045 sent", "40046 sent", "40046 posted"}));
 }

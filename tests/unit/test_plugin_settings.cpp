@@ -284,3 +284,65 @@ TEST(PluginStatus, TextsForTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+Settings AllFrom(const std::map<std::string, StoredValue>& values) {
+    return SettingsFrom(0, layout::RecordHeader{0, nullptr}, [&](const char* name) {
+        const auto it = values.find(name);
+        return it == values.end() ? StoredValue{} : it->second;
+    });
+}
+
+// The keys' switch and the two maps (in the actions' order: previous, next, volume up, volume
+// down, play/pause, stop); a map that makes no sense reads as the defaults and is named.
+TEST(PluginSettings, TheKeysAndTheirMaps) {
+    const layout::KeyMap matrixDefaults{'A', 'B', 'C', 'D', 'E', 'F'}, packetDefaults{'L', 'R', 'U', 'D', 'E', 'X'};
+    const Settings none = AllFrom({});
+    EXPECT_TRUE(none.keys.on);
+    EXPECT_EQ(matrixDefaults, none.keys.matrixOrbital);
+    EXPECT_EQ(packetDefaults, none.keys.packet);
+    EXPECT_EQ(matrixDefaults, none.keys.For(layout::kMatrixOrbital));
+    EXPECT_EQ(packetDefaults, none.keys.For(layout::kCrystalfontzPacket));
+
+    const Settings set = AllFrom({{"Keys", Dword(0)}, {"MatrixOrbitalKeys", Sz("Y-AK-B")}, {"PacketKeys", Sz("XEDURL")}});
+    EXPECT_FALSE(set.keys.on);
+    EXPECT_EQ((layout::KeyMap{'Y', '-', 'A', 'K', '-', 'B'}), set.keys.matrixOrbital);
+    EXPECT_EQ((layout::KeyMap{'X', 'E', 'D', 'U', 'R', 'L'}), set.keys.packet);
+    EXPECT_EQ("", set.module.ignored);
+    EXPECT_EQ(none.module, set.module) << "a changed map does not start the module again";
+
+    const struct Case {
+        const char* what;
+        const char* name;
+        StoredValue value;
+        const char* ignored;  // "": the value is used
+    } cases[] = {
+        {"a key twice", "MatrixOrbitalKeys", Sz("ABCDEA"), "MatrixOrbitalKeys ABCDEA ignored: six of A-Y or -, none twice"},
+        {"a letter past Y", "MatrixOrbitalKeys", Sz("ABCDEZ"), "MatrixOrbitalKeys ABCDEZ ignored: six of A-Y or -, none twice"},
+        {"small letters", "MatrixOrbitalKeys", Sz("abcdef"), "MatrixOrbitalKeys abcdef ignored: six of A-Y or -, none twice"},
+        {"five keys", "MatrixOrbitalKeys", Sz("ABCDE"), "MatrixOrbitalKeys ABCDE ignored: six of A-Y or -, none twice"},
+        {"seven keys", "PacketKeys", Sz("LRUDEXL"), "PacketKeys LRUDEXL ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"a letter that is no packet key", "PacketKeys", Sz("LRUDEA"), "PacketKeys LRUDEA ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"a packet key twice", "PacketKeys", Sz("LLUDEX"), "PacketKeys LLUDEX ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"another type", "MatrixOrbitalKeys", Raw(layout::kTypeBinary, {'A', 'B', 'C', 'D', 'E', 'F'}), "MatrixOrbitalKeys ignored: not a REG_SZ"},
+        {"a DWORD", "PacketKeys", Dword(0x4C52), "PacketKeys ignored: not a REG_SZ"},
+        {"none for every action", "MatrixOrbitalKeys", Sz("------"), ""},
+        {"the switch at 2", "Keys", Dword(2), "Keys 2 ignored: 0-1"},
+        {"the switch as text", "Keys", Sz("0"), "Keys ignored: not a REG_DWORD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Settings got = AllFrom({{c.name, c.value}});
+        EXPECT_EQ(c.ignored, got.module.ignored);
+        if (*c.ignored) {
+            EXPECT_EQ(none.keys, got.keys);
+        }
+    }
+    // One unusable map leaves the other alone.
+    const Settings one = AllFrom({{"MatrixOrbitalKeys", Sz("AAAAAA")}, {"PacketKeys", Sz("EXLRUD")}});
+    EXPECT_EQ(matrixDefaults, one.keys.matrixOrbital);
+    EXPECT_EQ((layout::KeyMap{'E', 'X', 'L', 'R', 'U', 'D'}), one.keys.packet);
+}
+
+}  // namespace

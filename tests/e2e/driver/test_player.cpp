@@ -88,6 +88,19 @@ LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
     }
 }
 
+// As the player's buttons act (its SDK's numbers, written here as the tests expect them).
+void TestPlayer::Follow(WORD command) {
+    Scenario& s = scenario_;
+    switch (command) {
+        case 40045: s.playState = 1; break;
+        case 40046: s.playState = s.playState == 1 ? 3 : s.playState == 3 ? 1 : s.playState.load(); break;
+        case 40047: s.playState = 0; break;
+        case 40044: s.playlistPosition = s.playlistPosition > 0 ? s.playlistPosition - 1 : 0; break;
+        case 40048: s.playlistPosition = s.playlistPosition + 1 < s.playlistLength ? s.playlistPosition + 1 : s.playlistPosition.load(); break;
+        default: break;
+    }
+}
+
 LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<TestPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self && msg == kSleepFor) {
@@ -98,6 +111,13 @@ LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         const LRESULT answer = self->Answer(wParam, lParam);
         if (self->onAnswer) self->onAnswer(lParam, self->answerContext);
         return answer;
+    }
+    if (self && msg == WM_COMMAND) {
+        const bool sent = InSendMessage() != FALSE;
+        self->Follow(LOWORD(wParam));
+        ++self->commands_;
+        if (self->onCommand) self->onCommand(LOWORD(wParam), sent, self->commandContext);
+        return 0;
     }
     if (msg == kRunOnThread) {
         reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam));
