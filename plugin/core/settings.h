@@ -36,6 +36,7 @@ struct ModuleSettings {
 struct Settings {
     display::LayoutShown layout;
     ModuleSettings module;
+    bool bigClock = layout::kBigClock.fallback != 0;  // the time in big digits while stopped
 };
 
 // Reads one of the plugin's values by name (layout/settings.h) from where they are kept.
