@@ -74,4 +74,20 @@ std::array<std::vector<uint8_t>, kBigClockRows> BigClockRows(TimeOfDay time, int
     return rows;
 }
 
+std::optional<HoursFormat> HoursFormatOf(std::string_view pattern) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\'') quoted = !quoted;
+        if (quoted || (c != 'H' && c != 'h')) continue;
+        return HoursFormat{c == 'H', i + 1 < pattern.size() && pattern[i + 1] == c};
+    }
+    return std::nullopt;
+}
+
+TimeOfDay TimeOfDayFrom(int hour, int minute, int second, int millisecond, std::string_view timePattern) {
+    const HoursFormat format = HoursFormatOf(timePattern).value_or(HoursFormat{});
+    return TimeOfDay{hour, minute, second, millisecond, format.hours24, format.leadingZero};
+}
+
 }  // namespace display

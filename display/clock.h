@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "display/charset.h"
@@ -35,5 +37,17 @@ const BigDigit& BigDigitCells(int digit);
 // (12 hours: 1-12; a single hour digit without a leading zero leaves its place blank), the
 // colon lit for the first kColonOnMs of each second, the minutes.
 std::array<std::vector<uint8_t>, kBigClockRows> BigClockRows(TimeOfDay time, int width);
+
+// The hours of a time pattern as the system's locale gives it ("HH:mm:ss", "h:mm:ss tt"):
+// H is 24 hours, h 12, doubled with a leading zero; text in single quotes is not a pattern.
+// Nullopt for a pattern without hours.
+struct HoursFormat {
+    bool hours24 = true;
+    bool leadingZero = true;
+};
+std::optional<HoursFormat> HoursFormatOf(std::string_view pattern);
+// The clock as the system gives it: its local time and the locale's time pattern (24 hours
+// with a leading zero where the pattern has no hours).
+TimeOfDay TimeOfDayFrom(int hour, int minute, int second, int millisecond, std::string_view timePattern);
 
 }  // namespace display

@@ -59,6 +59,7 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     if (!layout::IsBaudRate(static_cast<uint32_t>(v.baudRate))) v.baudRate = layout::kBaudRate.fallback;
     v.startupWaitMs = dword(layout::kStartupWaitMs);
     v.delayMultiplier = dword(layout::kDelayMultiplier);
+    v.bigClock = dword(layout::kBigClock) != 0;
     return v;
 }
 
@@ -76,6 +77,7 @@ bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen)
     dword(layout::kBaudRate, chosen.baudRate);
     dword(layout::kStartupWaitMs, chosen.startupWaitMs);
     dword(layout::kDelayMultiplier, chosen.delayMultiplier);
+    dword(layout::kBigClock, chosen.bigClock ? 1 : 0);
     return StoredModuleValues(platform) == chosen;
 }
 
@@ -120,6 +122,7 @@ void TModuleWindow::Show(const ModuleValues& v) {
     BaudBox.SetText(std::to_string(v.baudRate));
     WaitEdit.SetText(std::to_string((v.startupWaitMs + 500) / 1000));
     shownWait_ = WaitEdit.Text();
+    BigClockCheckBox.SetChecked(v.bigClock);
 }
 
 void TModuleWindow::FollowKind() {
@@ -143,6 +146,7 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         return std::nullopt;
     };
     ModuleValues v = shown_;
+    v.bigClock = BigClockCheckBox.Checked();
     for (const auto& [radio, columns, rows] : SizeChoices()) {
         if (!radio->Checked()) continue;
         v.columns = columns;

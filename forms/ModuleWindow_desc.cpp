@@ -28,8 +28,9 @@ constexpr ControlDesc kControls[] = {
     {.name = "WaitLabel", .kind = Kind::Label, .parent = "ConnectionBox", .left = 26, .top = 150, .caption = "Start-up wait:", .flags = kAutoSize},
     {.name = "WaitEdit", .kind = Kind::MaskEdit, .parent = "ConnectionBox", .left = 112, .top = 146, .width = 25, .height = 21, .caption = "2", .mask = "99;1; "},
     {.name = "WaitSeconds", .kind = Kind::Label, .parent = "ConnectionBox", .left = 144, .top = 150, .caption = "seconds (0 to 10)", .flags = kAutoSize},
-    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 266, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
-    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 266, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
+    {.name = "BigClockCheckBox", .kind = Kind::CheckBox, .left = 8, .top = 264, .width = 292, .height = 17, .caption = "Show the time in big digits while the player is stopped", .flags = kChecked},
+    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 290, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
+    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 290, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
 };
 
 }  // namespace
@@ -39,7 +40,7 @@ const FormDesc kModuleWindowDesc{
     .className = "TModuleWindow",
     .caption = "Display Module",
     .clientWidth = 308,
-    .clientHeight = 299,
+    .clientHeight = 323,
     .border = BorderStyle::Dialog,
     .systemMenu = true,
     .stayOnTop = true,

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "display/clock.h"
 #include "display/playback.h"
 #include "layout/record.h"
 
@@ -234,6 +236,33 @@ TEST(DisplayClock, ClockWhileStoppedLayoutWhilePlaying) {
     look(Stopped(), 20);
     p.Update(0, Stopped(), time, "1.0.0", 20, 4);
     EXPECT_EQ("Time (player stopped), lines 3-4", p.Status());
+}
+
+// The locale's time patterns as the system's documentation writes them.
+TEST(DisplayClock, HoursFormatOfTheLocalesTimePattern) {
+    struct Case {
+        const char* pattern;
+        std::optional<HoursFormat> want;
+    } cases[] = {
+        {"HH:mm:ss", HoursFormat{true, true}},     {"H:mm:ss", HoursFormat{true, false}},
+        {"h:mm:ss tt", HoursFormat{false, false}}, {"hh:mm:ss tt", HoursFormat{false, true}},
+        {"tt h:mm:ss", HoursFormat{false, false}}, {"'heure' HH'h'mm", HoursFormat{true, true}},
+        {"H.mm", HoursFormat{true, false}},        {"mm:ss", std::nullopt},
+        {"", std::nullopt},                        {"'hh'", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto got = HoursFormatOf(c.pattern);
+        ASSERT_EQ(c.want.has_value(), got.has_value()) << c.pattern;
+        if (!got) continue;
+        EXPECT_EQ(c.want->hours24, got->hours24) << c.pattern;
+        EXPECT_EQ(c.want->leadingZero, got->leadingZero) << c.pattern;
+    }
+    const TimeOfDay twelve = TimeOfDayFrom(21, 5, 7, 300, "h:mm:ss tt");
+    EXPECT_EQ((std::array<int, 4>{21, 5, 7, 300}), (std::array<int, 4>{twelve.hour, twelve.minute, twelve.second, twelve.millisecond}));
+    EXPECT_FALSE(twelve.hours24);
+    EXPECT_FALSE(twelve.leadingZero);
+    const TimeOfDay none = TimeOfDayFrom(9, 5, 0, 0, "mm:ss");
+    EXPECT_TRUE(none.hours24 && none.leadingZero) << "no hours in the pattern: 24 hours with a leading zero";
 }
 
 }  // namespace
