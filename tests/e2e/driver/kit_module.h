@@ -23,8 +23,9 @@ constexpr POINT kMultiplier{8 + 112 + 12, 80 + 42 + 10};
 constexpr POINT kSerialPort{8 + 112 + 40, 80 + 94 + 10};
 constexpr POINT kBaud{8 + 112 + 40, 80 + 120 + 10};
 constexpr POINT kWait{8 + 112 + 12, 80 + 146 + 10};
-constexpr POINT kOk{144 + 37, 266 + 12};
-constexpr POINT kCancel{225 + 37, 266 + 12};
+constexpr POINT kOk{144 + 37, 290 + 12};
+constexpr POINT kCancel{225 + 37, 290 + 12};
+constexpr POINT kBigClock{8 + 8, 264 + 8};
 
 // Alt+V, M; the window, or null when it did not open.
 HWND OpenByKeys(DWORD pid, HWND main);
