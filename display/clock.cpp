@@ -16,7 +16,7 @@ constexpr uint8_t X = kBothBarsCode;
 // bottom of the top row, a little above the middle, as in print.
 constexpr BigDigit kDigits[10] = {
     {{{F, T, F}, {F, B, F}}},  // 0
-    {{{_, _, F}, {_, _, F}}},  // 1
+    {{{_, F, _}, {_, F, _}}},  // 1: in the middle, clear of its neighbours
     {{{X, X, F}, {F, B, B}}},  // 2
     {{{X, X, F}, {B, B, F}}},  // 3
     {{{F, B, F}, {_, _, F}}},  // 4

@@ -31,7 +31,7 @@ inline CellDots ClockCell(char kind) {
 }
 
 // Each digit's top row, then its bottom row.
-constexpr const char* kBigDigits[10] = {"FTFFBF", "__F__F", "XXFFBB", "XXFBBF", "FBF__F",
+constexpr const char* kBigDigits[10] = {"FTFFBF", "_F__F_", "XXFFBB", "XXFBBF", "FBF__F",
                                         "FXXBBF", "FXXFBF", "TTF__F", "FXFFBF", "FXFBBF"};
 
 // The clock on rows 1 and 2 (0 and 1 here) of a module `width` wide, from cell(row, column):
