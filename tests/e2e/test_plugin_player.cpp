@@ -1109,6 +1109,15 @@ struct Screen {
     std::string clock, line2;
 };
 
+// A cell's dots as the module shows them: a custom code's from its character memory, the
+// ROM's full cell and blank; any other character is no part of a clock.
+testing_support::CellDots DotsOf(uint8_t code, const std::function<testing_support::CellDots(uint8_t)>& custom) {
+    if (code < 8) return custom(code);
+    if (code == 0xFF) return testing_support::ClockCell('F');
+    if (code == ' ') return testing_support::CellDots{};
+    return testing_support::CellDots{0x15, 0x0A, 0x15};
+}
+
 // Clock screens first, all of the run's time, the colon on and off; then the layout, with
 // no clock after it, its first screen at most `withinOfClock` after the last clock's.
 void ExpectClockThenLayout(const ClockRun& run, const std::vector<Screen>& screens, long long withinOfClock) {
@@ -1159,11 +1168,8 @@ E2E_TEST(PluginShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
         if (i + 1 < r.writes.size() && r.writes[i + 1].us - w.us < 40'000) continue;
         if (!model.DisplayOn()) continue;
         const auto cell = [&](int row, int column) {
-            const uint8_t code = model.Row(row, kWidth, 2)[static_cast<std::size_t>(column)];
-            if (code < 8) return model.Pattern(code);
-            if (code == 0xFF) return testing_support::ClockCell('F');  // the ROM's full cell
-            if (code == ' ') return testing_support::CellDots{};
-            return testing_support::CellDots{0x15, 0x0A, 0x15};  // a character: no part of a clock
+            return DotsOf(model.Row(row, kWidth, 2)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
         };
         const std::vector<uint8_t> line2 = model.Row(1, kWidth, 2);
         screens.push_back({w.us, testing_support::ReadBigClock(cell, kWidth),
@@ -1209,11 +1215,8 @@ E2E_TEST(PluginSerialModuleShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
         if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
         if (!model.BacklightOn()) continue;
         const auto cell = [&](int row, int column) {
-            const uint8_t code = model.Line(row)[static_cast<std::size_t>(column)];
-            if (code < 8) return model.Pattern(code);
-            if (code == 0xFF) return testing_support::ClockCell('F');
-            if (code == ' ') return testing_support::CellDots{};
-            return testing_support::CellDots{0x15, 0x0A, 0x15};
+            return DotsOf(model.Line(row)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
         };
         screens.push_back({e.ms, testing_support::ReadBigClock(cell, 20), ScreenLine(model, 1)});
     }
