@@ -104,6 +104,7 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     for (auto [setting, map] : {std::pair{&layout::kMatrixOrbitalKeys, &v.keys.matrixOrbital}, std::pair{&layout::kPacketKeys, &v.keys.packet}})
         *map = layout::KeyMapFrom(*setting, PluginValue(platform, setting->name)).value_or(setting->fallback);
     v.keys.commandSet = dword(layout::kCommandSet);
+    v.bigClock = dword(layout::kBigClock) != 0;
     return v;
 }
 
@@ -124,6 +125,7 @@ bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen)
     dword(layout::kKeys, chosen.keys.on ? 1 : 0);
     platform.WritePluginValue(layout::kMatrixOrbitalKeys.name, layout::kTypeString, TextBytes(layout::KeyMapText(chosen.keys.matrixOrbital)));
     platform.WritePluginValue(layout::kPacketKeys.name, layout::kTypeString, TextBytes(layout::KeyMapText(chosen.keys.packet)));
+    dword(layout::kBigClock, chosen.bigClock ? 1 : 0);
     return StoredModuleValues(platform) == chosen;
 }
 
@@ -172,6 +174,7 @@ void TModuleWindow::Show(const ModuleValues& v) {
     shownWait_ = WaitEdit.Text();
     KeysOnBox.SetChecked(v.keys.on);
     ShowKeys(v.keys, v.keys.Packet() ? v.keys.packet : v.keys.matrixOrbital);
+    BigClockCheckBox.SetChecked(v.bigClock);
 }
 
 void TModuleWindow::FollowKind() {
@@ -196,6 +199,7 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         return std::nullopt;
     };
     ModuleValues v = shown_;
+    v.bigClock = BigClockCheckBox.Checked();
     for (const auto& [radio, columns, rows] : SizeChoices()) {
         if (!radio->Checked()) continue;
         v.columns = columns;

@@ -1,6 +1,7 @@
 // The module window: which display module is connected and how. Its size, the parallel port
 // of the configuration window or a serial module (its COM port, baud rate and start-up
-// wait), and the parallel module's delay multiplier. The values are the library's own,
+// wait), and the parallel module's delay multiplier; and whether it shows the time in big
+// digits while the player is stopped. The values are the library's own,
 // beside the layout (layout/settings.h); the window only edits them, the configuration
 // window stores them with the layout.
 #pragma once
@@ -41,6 +42,7 @@ struct ModuleValues {
     int startupWaitMs = 2000;
     int delayMultiplier = 1;
     KeyValues keys;
+    bool bigClock = true;  // the time in big digits while the player is stopped
 
     bool FourRows() const { return rows == 4; }
     bool Serial() const;
@@ -84,6 +86,7 @@ public:
     ui::Control& WaitLabel = Get<ui::Control>("WaitLabel");
     ui::MaskEdit& WaitEdit = Get<ui::MaskEdit>("WaitEdit");
     ui::Control& WaitSeconds = Get<ui::Control>("WaitSeconds");
+    ui::CheckBox& BigClockCheckBox = Get<ui::CheckBox>("BigClockCheckBox");
     ui::Button& OkButton = Get<ui::Button>("OkButton");
     ui::Button& CancelButton = Get<ui::Button>("CancelButton");
     ui::Control& KeysBox = Get<ui::Control>("KeysBox");

@@ -28,8 +28,9 @@ constexpr ControlDesc kControls[] = {
     {.name = "WaitLabel", .kind = Kind::Label, .parent = "ConnectionBox", .left = 26, .top = 150, .caption = "Start-up wait:", .flags = kAutoSize},
     {.name = "WaitEdit", .kind = Kind::MaskEdit, .parent = "ConnectionBox", .left = 112, .top = 146, .width = 25, .height = 21, .caption = "2", .mask = "99;1; "},
     {.name = "WaitSeconds", .kind = Kind::Label, .parent = "ConnectionBox", .left = 144, .top = 150, .caption = "seconds (0 to 10)", .flags = kAutoSize},
+    {.name = "BigClockCheckBox", .kind = Kind::CheckBox, .left = 8, .top = 264, .width = 292, .height = 17, .caption = "Show the time in big digits while the player is stopped", .flags = kChecked},
     // The module's keys: a serial module's only, one box for each action.
-    {.name = "KeysBox", .kind = Kind::GroupBox, .left = 8, .top = 264, .width = 292, .height = 156, .caption = "Keys"},
+    {.name = "KeysBox", .kind = Kind::GroupBox, .left = 8, .top = 290, .width = 292, .height = 156, .caption = "Keys"},
     {.name = "KeysOnBox", .kind = Kind::CheckBox, .parent = "KeysBox", .left = 8, .top = 20, .width = 276, .height = 17, .caption = "The module's keys control the player", .flags = kChecked, .onClick = "KeysOnBoxClick"},
     {.name = "KeyPreviousLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 8, .top = 48, .caption = "Previous track:", .flags = kAutoSize},
     {.name = "KeyPreviousBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 84, .top = 44, .width = 60, .height = 21, .accessibleName = "Previous track:"},
@@ -44,8 +45,8 @@ constexpr ControlDesc kControls[] = {
     {.name = "KeyStopLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 152, .top = 104, .caption = "Stop:", .flags = kAutoSize},
     {.name = "KeyStopBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 224, .top = 100, .width = 60, .height = 21, .accessibleName = "Stop:"},
     {.name = "RestoreKeysButton", .kind = Kind::Button, .parent = "KeysBox", .left = 8, .top = 126, .width = 100, .height = 23, .caption = "Restore defaults", .onClick = "RestoreKeysButtonClick"},
-    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 428, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
-    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 428, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
+    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 454, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
+    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 454, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
 };
 
 }  // namespace
@@ -55,7 +56,7 @@ const FormDesc kModuleWindowDesc{
     .className = "TModuleWindow",
     .caption = "Display Module",
     .clientWidth = 308,
-    .clientHeight = 461,
+    .clientHeight = 487,
     .border = BorderStyle::Dialog,
     .systemMenu = true,
     .stayOnTop = true,

@@ -78,6 +78,9 @@ constexpr const char* kStatusValue = "DisplayStatus";
 // then: a player that crashed leaves the status behind, not the event.
 constexpr const char* kPluginRunningName = "QUIL_PluginRunning";
 
+// Whether the module shows the time in big digits while the player is stopped: 1 on, 0 off.
+constexpr DwordSetting kBigClock{"BigClock", 0, 1, 1};
+
 // A REG_DWORD of exactly four bytes within the setting's range, else its default.
 int DwordFrom(const DwordSetting& setting, const StoredValue& value);
 // A REG_SZ (or REG_EXPAND_SZ, not expanded) up to its first NUL; nullopt for another type.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "display/clock.h"
 #include "plugin/core/core.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
@@ -19,6 +20,7 @@
 #include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/clock.h"
+#include "win32/local_time.h"
 #include "win32/registry.h"
 
 namespace {
@@ -94,7 +96,7 @@ public:
     display::TimeOfDay LocalTime() override {
         SYSTEMTIME t;
         GetLocalTime(&t);
-        return {t.wHour, t.wMinute, t.wSecond};
+        return display::TimeOfDayFrom(t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, win32::LocaleTimePattern());
     }
 
 private:

@@ -89,6 +89,7 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     if (rows != settings.module.rows) Note(settings.module.ignored, "Rows " + std::to_string(rows) + " ignored: 2 or 4");
     ReadSerial(settings.module, read);
     ReadKeys(settings, read);
+    settings.bigClock = DwordOf(layout::kBigClock, read, settings.module.ignored) != 0;
     return settings;
 }
 

@@ -49,6 +49,7 @@ struct Settings {
     display::LayoutShown layout;
     ModuleSettings module;
     KeySettings keys;  // what cannot be used is named in module.ignored
+    bool bigClock = layout::kBigClock.fallback != 0;  // the time in big digits while stopped
 };
 
 // Reads one of the plugin's values by name (layout/settings.h) from where they are kept.

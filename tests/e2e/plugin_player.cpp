@@ -24,6 +24,8 @@
 // points at a recorder first, so that what the plugin asks of the message filter is reported.
 // QUIL_TEST_TITLE picks the title it answers: "japanese" or "russian" in UTF-16, "old" for a
 // player that answers 1 to the UTF-16 queries; else it answers as a player before version 5.
+// With QUIL_TEST_STOPPED_MS=N the first cycle's player is stopped for its first N ms and then
+// plays; the report says when it began to play (playing_from_us, on the writes' counter).
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -265,6 +267,7 @@ int main(int argc, char** argv) {
             break;
         }
         std::fprintf(report, "version %d\ndescription %s\n", header->version, header->description);
+        if (cycle == 1 && std::getenv("QUIL_TEST_STOPPED_MS")) player.Answers().playState = 0;
         header->hwndParent = player.Window();
         header->hDllInstance = plugin;
         Call call{header};
@@ -289,7 +292,15 @@ int main(int argc, char** argv) {
         if (cycle == 1 && callConfig && std::strcmp(callConfig, "1") == 0)
             player.PostToThread([](void* c) { static_cast<Call*>(c)->header->config(); }, &call);
         const int64_t cpuFrom = CpuUs(), wallFrom = NowUs();
-        if (cycle == 1)
+        const char* stopped = std::getenv("QUIL_TEST_STOPPED_MS");
+        if (cycle == 1 && stopped) {
+            const DWORD stoppedMs = std::min<DWORD>(static_cast<DWORD>(std::atoi(stopped)), firstMs);
+            if (WaitForSingleObject(quitEvent, stoppedMs) != WAIT_OBJECT_0) {
+                player.Answers().playState = 1;
+                std::fprintf(report, "playing_from_us %lld\n", static_cast<long long>(NowUs()));
+                WaitForSingleObject(quitEvent, firstMs - stoppedMs);
+            }
+        } else if (cycle == 1)
             WaitForSingleObject(quitEvent, firstMs);
         else
             Sleep(laterMs ? static_cast<DWORD>(std::atoi(laterMs)) : 500);

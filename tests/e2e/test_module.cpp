@@ -107,6 +107,43 @@ E2E_TEST(ModuleWindowSerialModuleOnCom5IsStoredBySaveConfigAndThePlayerIsToldOnc
     CHECK(mw::ClearValues());
 }
 
+// "Show the time in big digits while the player is stopped": ticked when nothing is stored;
+// unticked with a click and OK, Save Config stores BigClock 0 and tells the player once, and
+// the window opens on it unticked.
+E2E_TEST(ModuleWindowBigClockSwitchIsStoredBySaveConfig) {
+    ClearStored();
+    REQUIRE(mw::ClearValues());
+    FakePlayer player;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    player.WatchPanel(panel.Pid());
+    HWND w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    HWND box = At(w, mw::kBigClock);
+    REQUIRE(box != nullptr);
+    CHECK_EQ(e2e::Text(box), std::string("Show the time in big digits while the player is stopped"));
+    CHECK(Checked(box));
+    ClickAt(w, mw::kBigClock);
+    CHECK(WaitFor([&] { return !Checked(box); }, 2000));
+    ClickAt(w, mw::kOk);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    CHECK_EQ(Shown(mw::Dword("BigClock")), std::string("(none)"));  // OK alone stores nothing
+    const Box saved = SaveWithMouse(main, panel.Pid());
+    CHECK_EQ(saved.text, std::string(kSavedNotified));
+    CHECK_EQ(Shown(mw::Dword("BigClock")), std::string("0"));
+    CHECK_EQ(player.Messages().size(), 1u);
+    w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    CHECK(!Checked(At(w, mw::kBigClock)));
+    Key(VK_ESCAPE);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    panel.Kill();
+    CHECK(mw::ClearValues());
+}
+
 E2E_TEST(ModuleWindowRefusesBadInputWithItsMessageAndStoresNothing) {
     struct Bad {
         const char* what;

@@ -22,6 +22,7 @@
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
+#include "tests/support/big_clock.h"
 
 namespace {
 
@@ -1232,4 +1233,140 @@ E2E_TEST(PlayerLogsEachButtonPressPostedOrSentAndFollowsIt) {
         Note("command " + it->second);
     }
     CHECK(commands == (std::vector<std::string>{"40047 posted", "40045 sent", "40046 sent", "40046 posted"}));
+}
+
+// A stopped player: the module shows the time in big digits, read back from its character
+// memory and its custom patterns; once the player plays, the layout again within a second.
+namespace {
+
+constexpr const char* kStoppedMs = "2500";
+
+struct ClockRun {
+    SYSTEMTIME before{}, after{};
+    bool Shows(const std::string& clock) const {
+        const std::string lit = testing_support::ColonLit(clock);
+        return lit == testing_support::ExpectedBigClock(before) || lit == testing_support::ExpectedBigClock(after);
+    }
+};
+
+// One screen of the module once its bytes paused: the clock read from it, or its line 2.
+struct Screen {
+    long long at;  // us on the player's counter, or ms on the pty helper's clock
+    std::string clock, line2;
+};
+
+// A cell's dots as the module shows them: a custom code's from its character memory, the
+// ROM's full cell and blank; any other character is no part of a clock.
+testing_support::CellDots DotsOf(uint8_t code, const std::function<testing_support::CellDots(uint8_t)>& custom) {
+    if (code < 8) return custom(code);
+    if (code == 0xFF) return testing_support::ClockCell('F');
+    if (code == ' ') return testing_support::CellDots{};
+    return testing_support::CellDots{0x15, 0x0A, 0x15};
+}
+
+// Clock screens first, all of the run's time, the colon on and off; then the layout, with
+// no clock after it, its first screen at most `withinOfClock` after the last clock's.
+void ExpectClockThenLayout(const ClockRun& run, const std::vector<Screen>& screens, long long withinOfClock) {
+    int clocks = 0, lit = 0, wrong = 0;
+    long long lastClock = -1, firstLayout = -1;
+    for (const Screen& s : screens) {
+        if (!s.clock.empty()) {
+            ++clocks;
+            lit += s.clock[2] == ':';
+            if (!run.Shows(s.clock) && ++wrong <= 3) Note("the clock shows '" + s.clock + "'");
+            if (firstLayout >= 0 && ++wrong <= 3) Note("a clock after the layout came back");
+            lastClock = s.at;
+        } else if (s.line2.rfind("Playing", 0) == 0 && firstLayout < 0) {
+            firstLayout = s.at;
+        }
+    }
+    Note(std::to_string(clocks) + " clock screens, " + std::to_string(lit) + " with the colon lit; expected '" +
+         testing_support::ExpectedBigClock(run.before) + "'");
+    CHECK(clocks >= 4);  // 2.5 s of a colon that changes every half second
+    CHECK(lit >= 2);
+    CHECK(clocks - lit >= 2);
+    CHECK_EQ(wrong, 0);
+    REQUIRE(firstLayout > lastClock && lastClock >= 0);
+    CHECK(firstLayout - lastClock <= withinOfClock);
+}
+
+}  // namespace
+
+E2E_TEST(PluginShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_clock", true);
+    ClockRun run;
+    GetLocalTime(&run.before);
+    const Report r = RunPlayer(folder, 1, nullptr, "4000", nullptr, false, {{"QUIL_TEST_STOPPED_MS", kStoppedMs}});
+    GetLocalTime(&run.after);
+    ExpectCleanCycles(r, 1);
+    const long long playingFrom = r.One("playing_from_us");
+    REQUIRE(playingFrom > 0 && !r.writes.empty());
+    constexpr int kWidth = 16;
+    chip::Model model;
+    std::vector<Screen> screens;
+    for (std::size_t i = 0; i < r.writes.size(); ++i) {
+        const PortWrite& w = r.writes[i];
+        model.Write(w.port == kPort + 2u ? ::module::Register::Control : ::module::Register::Data,
+                    static_cast<uint8_t>(w.value), w.ns);
+        if (i + 1 < r.writes.size() && r.writes[i + 1].us - w.us < 40'000) continue;
+        if (!model.DisplayOn()) continue;
+        const auto cell = [&](int row, int column) {
+            return DotsOf(model.Row(row, kWidth, 2)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
+        };
+        const std::vector<uint8_t> line2 = model.Row(1, kWidth, 2);
+        screens.push_back({w.us, testing_support::ReadBigClock(cell, kWidth),
+                           display::StandInText(std::string(line2.begin(), line2.end()))});
+    }
+    ExpectNoFaults(model);
+    ExpectClockThenLayout(run, screens, 1'000'000);
+    long long firstLayout = -1;
+    for (const Screen& s : screens)
+        if (firstLayout < 0 && s.clock.empty() && s.line2.rfind("Playing", 0) == 0) firstLayout = s.at;
+    Note("the layout came " + std::to_string((firstLayout - playingFrom) / 1000) + " ms after the player played");
+    CHECK(firstLayout >= playingFrom);
+    CHECK(firstLayout - playingFrom <= 1'000'000);
+}
+
+E2E_TEST(PluginSerialModuleShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 20;
+    SetPluginDword("Columns", &columns);
+    StoreSerial("COM5", 19200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_clock", false);
+    ClockRun run;
+    GetLocalTime(&run.before);
+    const Report r = RunPlayer(folder, 1, nullptr, "4000", nullptr, false, {{"QUIL_TEST_STOPPED_MS", kStoppedMs}});
+    GetLocalTime(&run.after);
+    SetPluginDword("Columns", nullptr);
+    StoreSerial(nullptr, 0, 0);
+    ExpectCleanCycles(r, 1);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    CHECK(StartsTheModule(sessions[0]));
+    orbital::Model model(20, 2);
+    std::vector<Screen> screens;
+    const auto& events = sessions[0];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PtyEvent& e = events[i];
+        if (e.what != "d") continue;
+        model.Feed(e.bytes.data(), e.bytes.size());
+        if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
+        if (!model.BacklightOn()) continue;
+        const auto cell = [&](int row, int column) {
+            return DotsOf(model.Line(row)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
+        };
+        screens.push_back({e.ms, testing_support::ReadBigClock(cell, 20), ScreenLine(model, 1)});
+    }
+    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("module: " + model.Faults()[i]);
+    CHECK_EQ(model.Faults().size(), 0u);
+    ExpectClockThenLayout(run, screens, 1'000);
 }

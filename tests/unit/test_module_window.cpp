@@ -159,7 +159,7 @@ TEST_F(ModuleWindowTest, SerialModuleIsStoredWithTheLayoutThenThePlayerIsToldOnc
     EXPECT_EQ(Stored(), want);
     EXPECT_EQ(Written(), (std::vector<std::string>{"Columns", "Rows", "Module", "SerialPort", "BaudRate",
                                                    "StartupWaitMs", "DelayMultiplier", "Keys", "MatrixOrbitalKeys",
-                                                   "PacketKeys"}));
+                                                   "PacketKeys", "BigClock"}));
     const auto port = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
                                    [](const auto& w) { return w.name == "SerialPort"; });
     ASSERT_NE(port, platform.valueWrites.end());
@@ -299,6 +299,48 @@ TEST_F(ModuleWindowTest, CancelAndTheCloseBoxKeepNothing) {
     EXPECT_FALSE(fvarlo->ModuleShown().Serial());
     fvarlo->UserClick(fvarlo->Button1);
     EXPECT_TRUE(platform.valueWrites.empty());
+}
+
+// "Show the time in big digits while the player is stopped": on when nothing is stored, as
+// stored otherwise (a value out of range counts as on); unticked and OK it goes with Save
+// Config, which tells the player once.
+TEST_F(ModuleWindowTest, BigClockSwitchIsShownAndStoredWithTheLayout) {
+    struct Case {
+        const char* what;
+        std::map<std::string, Value> stored;
+        bool checked;
+    } cases[] = {{"nothing stored", {}, true},
+                 {"0", {{"BigClock", Dword(0)}}, false},
+                 {"1", {{"BigClock", Dword(1)}}, true},
+                 {"2", {{"BigClock", Dword(2)}}, true},
+                 {"REG_SZ", {{"BigClock", Text("0")}}, true}};
+    for (const auto& c : cases) {
+        platform.pluginValues = c.stored;
+        Build();
+        Open([&](forms::TModuleWindow& w) {
+            EXPECT_EQ(c.checked, w.BigClockCheckBox.Checked()) << c.what;
+            EXPECT_EQ("Show the time in big digits while the player is stopped", w.BigClockCheckBox.Caption());
+            w.UserClick(w.CancelButton);
+        });
+    }
+
+    platform.pluginValues = {};
+    platform.playerWindow = 0x77;
+    Build();
+    Open([](forms::TModuleWindow& w) {
+        w.UserClick(w.BigClockCheckBox);
+        w.UserClick(w.OkButton);
+    });
+    EXPECT_FALSE(fvarlo->ModuleShown().bigClock);
+    EXPECT_TRUE(platform.valueWrites.empty()) << "OK stores nothing by itself";
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_FALSE(Stored().bigClock);
+    const auto big = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
+                                  [](const auto& w) { return w.name == "BigClock"; });
+    ASSERT_NE(big, platform.valueWrites.end());
+    EXPECT_EQ(big->type, layout::kTypeDword);
+    EXPECT_EQ(big->data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(platform.sent.size(), 1u) << "the player is told once";
 }
 
 // The accepted values reopen as they were left, before and after the save.

@@ -96,6 +96,31 @@ TEST(PluginSettings, RowsFromTheStoredValue) {
     }
 }
 
+// BigClock: 1 or missing shows the time while stopped, 0 does not; anything else is the
+// default, on, and the status names it.
+TEST(PluginSettings, BigClockFromTheStoredValue) {
+    struct Case {
+        const char* what;
+        StoredValue value;
+        bool want;
+        const char* ignored;
+    } cases[] = {
+        {"missing", StoredValue{}, true, ""},
+        {"1", Dword(1), true, ""},
+        {"0", Dword(0), false, ""},
+        {"2", Dword(2), true, "BigClock 2 ignored: 0-1"},
+        {"REG_SZ \"0\"", Raw(1, {'0', 0}), true, "BigClock ignored: not a REG_DWORD"},
+    };
+    for (const auto& c : cases) {
+        const layout::RecordHeader none{};
+        const Settings s = SettingsFrom(0x378, none, [&](const char* name) {
+            return std::string(name) == "BigClock" ? c.value : StoredValue{};
+        });
+        EXPECT_EQ(c.want, s.bigClock) << c.what;
+        EXPECT_EQ(c.ignored, s.module.ignored) << c.what;
+    }
+}
+
 TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
     const Settings s = Stored(2, {16, 1, 11, 0, 1000}, {18, 2, 12, 0, 1000}, 0x278);
     EXPECT_EQ(16, s.layout.lines[0].content);

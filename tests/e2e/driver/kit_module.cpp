@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kKey = "Software\\Vantrel\\QUIL\\QUIL_MP3";
 constexpr const char* kValues[] = {"Columns", "Rows", "Module", "SerialPort", "BaudRate", "StartupWaitMs",
-                                   "DelayMultiplier", "Keys", "MatrixOrbitalKeys", "PacketKeys"};
+                                   "DelayMultiplier", "Keys", "MatrixOrbitalKeys", "PacketKeys", "BigClock"};
 
 bool Query(const char* name, DWORD& type, std::vector<BYTE>& data) {
     HKEY key;

@@ -23,16 +23,17 @@ constexpr POINT kMultiplier{8 + 112 + 12, 80 + 42 + 10};
 constexpr POINT kSerialPort{8 + 112 + 40, 80 + 94 + 10};
 constexpr POINT kBaud{8 + 112 + 40, 80 + 120 + 10};
 constexpr POINT kWait{8 + 112 + 12, 80 + 146 + 10};
-constexpr POINT kKeysOn{8 + 8 + 8, 264 + 20 + 8};
-constexpr POINT kKeyPrevious{8 + 84 + 20, 264 + 44 + 10};
-constexpr POINT kKeyNext{8 + 224 + 20, 264 + 44 + 10};
-constexpr POINT kKeyVolumeUp{8 + 84 + 20, 264 + 72 + 10};
-constexpr POINT kKeyVolumeDown{8 + 224 + 20, 264 + 72 + 10};
-constexpr POINT kKeyPlayPause{8 + 84 + 20, 264 + 100 + 10};
-constexpr POINT kKeyStop{8 + 224 + 20, 264 + 100 + 10};
-constexpr POINT kRestoreKeys{8 + 8 + 50, 264 + 126 + 12};
-constexpr POINT kOk{144 + 37, 428 + 12};
-constexpr POINT kCancel{225 + 37, 428 + 12};
+constexpr POINT kKeysOn{8 + 8 + 8, 290 + 20 + 8};
+constexpr POINT kKeyPrevious{8 + 84 + 20, 290 + 44 + 10};
+constexpr POINT kKeyNext{8 + 224 + 20, 290 + 44 + 10};
+constexpr POINT kKeyVolumeUp{8 + 84 + 20, 290 + 72 + 10};
+constexpr POINT kKeyVolumeDown{8 + 224 + 20, 290 + 72 + 10};
+constexpr POINT kKeyPlayPause{8 + 84 + 20, 290 + 100 + 10};
+constexpr POINT kKeyStop{8 + 224 + 20, 290 + 100 + 10};
+constexpr POINT kRestoreKeys{8 + 8 + 50, 290 + 126 + 12};
+constexpr POINT kOk{144 + 37, 454 + 12};
+constexpr POINT kCancel{225 + 37, 454 + 12};
+constexpr POINT kBigClock{8 + 8, 264 + 8};
 
 // Alt+V, M; the window, or null when it did not open.
 HWND OpenByKeys(DWORD pid, HWND main);
