@@ -959,7 +959,8 @@ Report RunInitAgainAfterAStuckQuit(const char* folderName, const char* hang, con
     for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
     CHECK_EQ(before.size() == 2 ? before[1] : std::string("(not two cycles)"), std::string("Driving the display at 0x378"));
     CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // a thread was left running in it
-    CHECK_EQ(r.All("threads_after").back(), r.One("threads_before"));
+    const std::vector<long long> threadsAfter = r.All("threads_after");  // .back() of a temporary would dangle
+    CHECK_EQ(threadsAfter.empty() ? -1 : threadsAfter.back(), r.One("threads_before"));
     CHECK_EQ(Status(), std::string("Stopped"));
     return r;
 }
