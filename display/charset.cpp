@@ -222,9 +222,10 @@ struct GlyphTable {
 };
 constexpr GlyphTable kTable;
 
-// The progress bar's cells in the window text. `, { and } also stand for themselves there:
+// The custom cells in the window text: the progress bar's (0-3), then the big clock's top
+// bar, bottom bar, both bars and colon dot (4-7). All but ~ also stand for themselves there:
 // the window text may be ambiguous, the cells are not.
-constexpr char kPartialStandIns[4] = {'`', '{', '}', '~'};
+constexpr char kCustomStandIns[kCustomCells] = {'`', '{', '}', '~', '^', '_', '=', ':'};
 constexpr char kFullStandIn = '\\';
 
 // 1. Characters the ROM has outside ASCII, one code each. Those below U+0100 are also ANSI
@@ -609,7 +610,7 @@ std::string ModuleText(std::string_view utf8, CharacterTable table) {
 }
 
 std::optional<char> StandIn(uint8_t code) {
-    if (code < std::size(kPartialStandIns)) return kPartialStandIns[code];
+    if (code < std::size(kCustomStandIns)) return kCustomStandIns[code];
     if (code == kFullCell) return kFullStandIn;
     for (const auto& r : kRomCharacters)
         if (r.code == code && r.character < kFirstNonAnsi) return static_cast<char>(r.character);
@@ -620,8 +621,8 @@ std::optional<char> StandIn(uint8_t code) {
 
 std::vector<uint8_t> CodesOfStandIn(char standIn) {
     std::vector<uint8_t> codes;
-    for (uint8_t i = 0; i < std::size(kPartialStandIns); ++i)
-        if (standIn == kPartialStandIns[i]) codes.push_back(i);
+    for (uint8_t i = 0; i < std::size(kCustomStandIns); ++i)
+        if (standIn == kCustomStandIns[i]) codes.push_back(i);
     if (standIn == kFullStandIn) codes.push_back(kFullCell);
     for (const auto& r : kRomCharacters)
         if (r.character < kFirstNonAnsi && static_cast<char>(r.character) == standIn) codes.push_back(r.code);

@@ -44,12 +44,13 @@ enum class CharacterTable { Hd44780, Ascii };
 std::string ModuleText(std::string_view utf8, CharacterTable table = CharacterTable::Hd44780);
 constexpr uint8_t kPlaceholder = '?';
 
-// The ANSI stand-in of a code that a frame can hold: the character itself, and for the
-// progress bar's cells (custom codes 0-3 and the full cell) ` { } ~ and \; '?' for a glyph
-// of the upper half that ANSI lacks (katakana, most Greek letters); nullopt for a code that
-// no frame contains. `, { and } thus stand for two codes each, '?' for itself and those
-// glyphs; CodesOfStandIn gives every code a character stands for (none, one, or a progress
-// cell and then the character, or '?' and then the glyphs).
+// The ANSI stand-in of a code that a frame can hold: the character itself, for the progress
+// bar's cells (custom codes 0-3 and the full cell) ` { } ~ and \, for the big clock's (4-7)
+// ^ _ = :; '?' for a glyph of the upper half that ANSI lacks (katakana, most Greek letters);
+// nullopt for a code that no frame contains.
+// `, {, }, ^, _, = and : thus stand for two codes each, '?' for itself and those glyphs;
+// CodesOfStandIn gives every code a character stands for (none, one, or a custom cell and
+// then the character, or '?' and then the glyphs).
 std::optional<char> StandIn(uint8_t code);
 std::vector<uint8_t> CodesOfStandIn(char standIn);
 std::string StandInText(std::string_view codes);  // '?' for a code without a stand-in

@@ -92,7 +92,12 @@ Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeO
     Advance(play);
     std::array<uint64_t, kMaxRows> scrolled{};
     for (int r = 0; r < rows_; ++r) scrolled[r] = play - rowStart_[r];
-    Frame frame = Render(layout_, page_, scrolled, track, time, programVersion, width, rows_, table);
+    std::optional<Frame> clock;
+    // Any state but playing and paused reads as stopped, as the play status line says.
+    if (bigClock_ && track.playState != kPlaying && track.playState != kPaused)
+        clock = RenderClock(layout_, scrolled, track, time, programVersion, width, rows_);
+    showsClock_ = clock.has_value();
+    Frame frame = clock ? std::move(*clock) : Render(layout_, page_, scrolled, track, time, programVersion, width, rows_, table);
     std::string status = StatusAt(play);
     Changes changes{frame != frame_, status != status_};
     if (changes.frame) frame_ = std::move(frame);
@@ -101,6 +106,10 @@ Playback::Changes Playback::Update(uint64_t nowMs, const TrackInfo& track, TimeO
 }
 
 std::string Playback::StatusAt(uint64_t playMs) const {
+    if (showsClock_) {
+        const std::string clock = "Time (player stopped)";
+        return rows_ == kMaxRows && layout_.bothPages ? clock + ", lines 3-4" : clock;
+    }
     if (rows_ == kMaxRows) {
         const std::string lines = layout_.bothPages ? "Lines 1-4" : "Lines 1-2 only";
         return paused_ ? lines + ", paused" : lines;

@@ -37,11 +37,17 @@ public:
     Changes Update(uint64_t nowMs, const TrackInfo& track, TimeOfDay time, std::string_view programVersion,
                    int width, int rows, CharacterTable table = CharacterTable::Hd44780);
 
+    // The time in big digits while the track's play state is stopped (RenderClock), from the
+    // next Update on; on unless turned off.
+    void SetBigClock(bool on) { bigClock_ = on; }
+    bool ShowsClock() const { return showsClock_; }
+
     int Page() const { return page_; }  // 0 or 1
     const Frame& CurrentFrame() const { return frame_; }
     // "Page 1 of 2, page 2 in 7 s", "Page 1 only", "Page 1 delay is not a number of seconds:
     // page 1 stays", "Page 1 of 2, paused", "Page 1 only, paused"; on four rows "Lines 1-4",
-    // "Lines 1-2 only" (page 2 off), each with ", paused" while paused.
+    // "Lines 1-2 only" (page 2 off), each with ", paused" while paused. While the clock
+    // shows: "Time (player stopped)", on four rows with ", lines 3-4" while page 2 is on.
     const std::string& Status() const { return status_; }
 
 private:
@@ -54,6 +60,8 @@ private:
     int rows_ = kMinRows;
     int page_ = 0;
     bool paused_ = false;
+    bool bigClock_ = true;
+    bool showsClock_ = false;
     uint64_t lastNow_ = 0;    // caller's clock at the last call
     uint64_t playMs_ = 0;     // time played, paused time left out
     uint64_t pageStart_ = 0;  // play time the page came up (or its delay changed)

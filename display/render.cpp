@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "display/clock.h"
 #include "layout/record.h"
 
 namespace display {
@@ -35,6 +36,18 @@ std::vector<uint8_t> ScrolledLine(std::string_view codes, bool scrolling, int32_
     return line;
 }
 
+namespace {
+
+std::array<std::optional<Glyph>, kCustomCells> PatternsInUse(const std::vector<std::vector<uint8_t>>& rows) {
+    std::array<std::optional<Glyph>, kCustomCells> custom;
+    for (const auto& row : rows)
+        for (uint8_t code : row)
+            if (code < kCustomCells && !custom[code]) custom[code] = CustomPattern(code);
+    return custom;
+}
+
+}  // namespace
+
 int LineOfRow(const LayoutShown& layout, int page, int rows, int row) {
     if (RowsOf(rows) == kMinRows) return (page == 1 ? 2 : 0) + row;
     return row < 2 || layout.bothPages ? row : -1;
@@ -51,11 +64,23 @@ Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows>
         const LayoutShown::Line line = at < 0 ? LayoutShown::Line{} : layout.lines[static_cast<std::size_t>(at)];
         const std::string codes = ContentText(line.content, track, time, programVersion, frame.width, table);
         frame.rows[r] = ScrolledLine(codes, IsScrollingContent(line.content), line.scroll, rowScrollMs[r], frame.width);
-        for (uint8_t code : frame.rows[r])
-            if (code < kCustomCells && !frame.custom[code]) frame.custom[code] = PartialCell(code);
     }
+    frame.custom = PatternsInUse(frame.rows);
     return frame;
 }
+
+std::optional<Frame> RenderClock(const LayoutShown& layout, std::array<uint64_t, kMaxRows> rowScrollMs,
+                                 const TrackInfo& track, TimeOfDay time, std::string_view programVersion, int width,
+                                 int rows) {
+    Frame frame = Render(layout, 0, rowScrollMs, track, time, programVersion, width, rows);
+    if (!FitsBigClock(frame.width)) return std::nullopt;
+    auto clock = BigClockRows(time, frame.width);
+    for (int r = 0; r < kBigClockRows; ++r) frame.rows[r] = std::move(clock[r]);
+    frame.custom = PatternsInUse(frame.rows);
+    return frame;
+}
+
+Glyph CustomPattern(uint8_t code) { return IsClockCode(code) ? ClockPattern(code) : PartialCell(code); }
 
 const Glyph& Frame::CellGlyph(uint8_t code) const {
     if (code < kCustomCells && custom[code]) return *custom[code];

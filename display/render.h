@@ -69,6 +69,16 @@ Frame Render(const LayoutShown& layout, int page, std::array<uint64_t, kMaxRows>
              TimeOfDay time, std::string_view programVersion, int width, int rows,
              CharacterTable table = CharacterTable::Hd44780);
 
+// The frame while the player is stopped: the time in big digits (display/clock.h) on rows 1
+// and 2; on four rows, rows 3 and 4 as Render shows them. Nullopt at a width too narrow
+// for the clock, where the layout shows instead.
+std::optional<Frame> RenderClock(const LayoutShown& layout, std::array<uint64_t, kMaxRows> rowScrollMs,
+                                 const TrackInfo& track, TimeOfDay time, std::string_view programVersion, int width,
+                                 int rows);
+
+// The pattern of a custom code: the progress bar's partial cells (0-3), the clock's (4-7).
+Glyph CustomPattern(uint8_t code);
+
 bool IsScrollingContent(int32_t contentCode);
 
 }  // namespace display

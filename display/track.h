@@ -33,8 +33,12 @@ struct TrackInfo {
     bool operator==(const TrackInfo&) const = default;
 };
 
+// The PC's local time and the user's format for it, as the caller reads them from the system.
 struct TimeOfDay {
     int hour = 0, minute = 0, second = 0;
+    int millisecond = 0;
+    bool hours24 = true;     // else 1-12
+    bool leadingZero = true;  // of the hours: "09:05", else " 9:05"
 };
 
 // A made-up track of 3:30 that plays in real time and starts over; title and file name

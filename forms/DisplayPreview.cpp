@@ -73,9 +73,11 @@ void TDisplayPreview::Refresh() {
         playback_->SetLayout(shown_, now);
     }
     const PlayerFeed::Shown player = feed_ ? feed_->Now(now) : PlayerFeed::Closed();
+    playback_->SetBigClock(!source_.bigClock || source_.bigClock());
     const platform::ClockTime clock = platform_.LocalTime();
     const auto changes = playback_->Update(now, player.track,
-                                           display::TimeOfDay{clock.hour, clock.minute, clock.second},
+                                           display::TimeOfDay{clock.hour, clock.minute, clock.second,
+                                                              clock.millisecond, clock.hours24, clock.leadingZero},
                                            QUIL_PROGRAM_VERSION, width_, rows_);
     // Cheap to compare: the frame is a few dozen codes, the lines a few dozen characters.
     const display::Frame& frame = playback_->CurrentFrame();

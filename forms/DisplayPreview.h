@@ -26,6 +26,8 @@ struct PreviewSource {
     std::function<display::LayoutShown()> layout;
     std::function<std::string()> port;
     std::function<void()> closed;
+    // Whether the module shows the time in big digits while the player is stopped; on without it.
+    std::function<bool()> bigClock;
 };
 
 // The module picture of a frame: codes, the dot pattern of every cell, the custom patterns.

@@ -2,7 +2,9 @@
 // schema (layout/settings.h).
 #include "forms/ModuleWindow.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "display/module_size.h"
 #include "layout/delay.h"
@@ -38,6 +40,45 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 std::string SizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
 
+// The keys as the window names them: a Matrix Orbital key by its letter, a packet module's by
+// its name (the maps hold its initial), and none.
+constexpr const char* kNoKeyName = "None";
+constexpr std::pair<char, const char*> kPacketKeyNames[] = {{'U', "Up"},    {'D', "Down"},  {'L', "Left"},
+                                                            {'R', "Right"}, {'E', "Enter"}, {'X', "Exit"}};
+constexpr const char* kActionNames[layout::kKeyActions] = {"Previous track", "Next track", "Volume up",
+                                                            "Volume down",    "Play/pause", "Stop"};
+constexpr const char* kKeyLabels[layout::kKeyActions] = {"KeyPreviousLabel",   "KeyNextLabel",      "KeyVolumeUpLabel",
+                                                         "KeyVolumeDownLabel", "KeyPlayPauseLabel", "KeyStopLabel"};
+
+std::string KeyName(bool packet, char key) {
+    if (key == layout::kNoKey) return kNoKeyName;
+    if (!packet) return std::string(1, key);
+    for (const auto& [initial, name] : kPacketKeyNames)
+        if (initial == key) return name;
+    return kNoKeyName;
+}
+
+std::vector<std::string> KeyNames(bool packet) {
+    const layout::KeyMapSetting& setting = packet ? layout::kPacketKeys : layout::kMatrixOrbitalKeys;
+    std::vector<std::string> names{kNoKeyName};
+    for (const char* key = setting.keys; *key; ++key) names.push_back(KeyName(packet, *key));
+    return names;
+}
+
+// The key a typed or chosen name stands for, in any case; nullopt for a name of no key.
+std::optional<char> KeyOfName(bool packet, std::string_view text) {
+    text = layout::TrimControls(text);
+    const auto same = [text](std::string_view name) {
+        return name.size() == text.size() &&
+               std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    };
+    if (same(kNoKeyName)) return layout::kNoKey;
+    const layout::KeyMapSetting& setting = packet ? layout::kPacketKeys : layout::kMatrixOrbitalKeys;
+    for (const char* key = setting.keys; *key; ++key)
+        if (same(KeyName(packet, *key))) return *key;
+    return std::nullopt;
+}
+
 }  // namespace
 
 layout::StoredValue PluginValue(platform::Platform& platform, const char* name) {
@@ -60,6 +101,11 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     v.startupWaitMs = dword(layout::kStartupWaitMs);
     v.delayMultiplier = dword(layout::kDelayMultiplier);
     v.commandSet = dword(layout::kCommandSet);
+    v.keys.on = dword(layout::kKeys) != 0;
+    for (auto [setting, map] : {std::pair{&layout::kMatrixOrbitalKeys, &v.keys.matrixOrbital}, std::pair{&layout::kPacketKeys, &v.keys.packet}})
+        *map = layout::KeyMapFrom(*setting, PluginValue(platform, setting->name)).value_or(setting->fallback);
+    v.keys.commandSet = dword(layout::kCommandSet);
+    v.bigClock = dword(layout::kBigClock) != 0;
     return v;
 }
 
@@ -78,6 +124,10 @@ bool StoreModuleValues(platform::Platform& platform, const ModuleValues& chosen)
     dword(layout::kStartupWaitMs, chosen.startupWaitMs);
     dword(layout::kDelayMultiplier, chosen.delayMultiplier);
     dword(layout::kCommandSet, chosen.commandSet);
+    dword(layout::kKeys, chosen.keys.on ? 1 : 0);
+    platform.WritePluginValue(layout::kMatrixOrbitalKeys.name, layout::kTypeString, TextBytes(layout::KeyMapText(chosen.keys.matrixOrbital)));
+    platform.WritePluginValue(layout::kPacketKeys.name, layout::kTypeString, TextBytes(layout::KeyMapText(chosen.keys.packet)));
+    dword(layout::kBigClock, chosen.bigClock ? 1 : 0);
     return StoredModuleValues(platform) == chosen;
 }
 
@@ -89,7 +139,10 @@ std::string DescribeSerialModule(const ModuleValues& v) {
 TModuleWindow::TModuleWindow(ui::Application& app, ui::Form* owner) : ui::Form(app, kModuleWindowDesc, owner) {
     BindHandlers(this, {{"ParallelButtonClick", &TModuleWindow::ParallelButtonClick},
                         {"SerialButtonClick", &TModuleWindow::SerialButtonClick},
-                        {"OkButtonClick", &TModuleWindow::OkButtonClick}});
+                        {"OkButtonClick", &TModuleWindow::OkButtonClick},
+                        {"KeysOnBoxClick", &TModuleWindow::KeysOnBoxClick},
+                        {"RestoreKeysButtonClick", &TModuleWindow::RestoreKeysButtonClick},
+                        {"CommandSetClick", &TModuleWindow::CommandSetClick}});
     BindEvents();
     std::vector<std::string> rates;
     for (uint32_t rate : layout::kBaudRates) rates.push_back(std::to_string(rate));
@@ -124,6 +177,9 @@ void TModuleWindow::Show(const ModuleValues& v) {
     WaitEdit.SetText(std::to_string((v.startupWaitMs + 500) / 1000));
     (v.commandSet == layout::kCrystalfontzPacket ? PacketButton : MatrixOrbitalButton).SetChecked(true);
     shownWait_ = WaitEdit.Text();
+    KeysOnBox.SetChecked(v.keys.on);
+    ShowKeys(v.keys, v.keys.Packet() ? v.keys.packet : v.keys.matrixOrbital);
+    BigClockCheckBox.SetChecked(v.bigClock);
 }
 
 void TModuleWindow::FollowKind() {
@@ -135,6 +191,7 @@ void TModuleWindow::FollowKind() {
                            &WaitSeconds, &CommandSetBox, static_cast<ui::Control*>(&MatrixOrbitalButton),
                            static_cast<ui::Control*>(&PacketButton)})
         c->SetEnabled(serial);
+    FollowKeys();
 }
 
 void TModuleWindow::ParallelButtonClick(ui::Control*) { FollowKind(); }
@@ -148,6 +205,7 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         return std::nullopt;
     };
     ModuleValues v = shown_;
+    v.bigClock = BigClockCheckBox.Checked();
     for (const auto& [radio, columns, rows] : SizeChoices()) {
         if (!radio->Checked()) continue;
         v.columns = columns;
@@ -178,12 +236,84 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         v.startupWaitMs = *wait * 1000;
     }
     v.commandSet = PacketButton.Checked() ? layout::kCrystalfontzPacket : layout::kMatrixOrbital;
+    v.keys.commandSet = v.commandSet;  // the keys are read as the chosen command set names them
     return v;
 }
 
 // OK has already set the window's result; refused input takes it back so the window stays.
 void TModuleWindow::OkButtonClick(ui::Control*) {
-    if (const auto values = Read()) accepted_ = *values;
+    if (const auto values = Read())
+        if (const auto keyed = ReadKeys(*values)) accepted_ = *keyed;
+}
+
+std::array<ui::ComboBox*, layout::kKeyActions> TModuleWindow::KeyBoxes() {
+    return {&KeyPreviousBox, &KeyNextBox, &KeyVolumeUpBox, &KeyVolumeDownBox, &KeyPlayPauseBox, &KeyStopBox};
+}
+
+void TModuleWindow::ShowKeys(const KeyValues& keys, const layout::KeyMap& map) {
+    const auto boxes = KeyBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->SetItems(KeyNames(keys.Packet()));
+        boxes[i]->SetText(KeyName(keys.Packet(), map[i]));
+    }
+    FollowKeys();
+}
+
+// Only a serial module has keys; the map is greyed while they are off.
+void TModuleWindow::FollowKeys() {
+    const bool serial = SerialButton.Checked();
+    const bool on = serial && KeysOnBox.Checked();
+    KeysOnBox.SetEnabled(serial);
+    for (ui::ComboBox* box : KeyBoxes()) box->SetEnabled(on);
+    for (const char* label : kKeyLabels) Get<ui::Control>(label).SetEnabled(on);
+    RestoreKeysButton.SetEnabled(on);
+}
+
+void TModuleWindow::KeysOnBoxClick(ui::Control*) { FollowKeys(); }
+
+KeyValues TModuleWindow::ShownKeys() {
+    KeyValues keys = shown_.keys;
+    keys.commandSet = PacketButton.Checked() ? layout::kCrystalfontzPacket : layout::kMatrixOrbital;
+    return keys;
+}
+
+void TModuleWindow::RestoreKeysButtonClick(ui::Control*) {
+    const KeyValues keys = ShownKeys();
+    ShowKeys(keys, (keys.Packet() ? layout::kPacketKeys : layout::kMatrixOrbitalKeys).fallback);
+}
+
+// The other command set's keys have names of their own: its stored map.
+void TModuleWindow::CommandSetClick(ui::Control*) {
+    const KeyValues keys = ShownKeys();
+    ShowKeys(keys, keys.Packet() ? keys.packet : keys.matrixOrbital);
+}
+
+// What a greyed part shows stays as it was stored.
+std::optional<ModuleValues> TModuleWindow::ReadKeys(ModuleValues v) {
+    if (!SerialButton.Checked()) return v;
+    v.keys.on = KeysOnBox.Checked();
+    if (!v.keys.on) return v;
+    const auto refuse = [this](const std::string& text) {
+        SetModalResult(ui::mrNone);
+        App().MessageBox(text, "Error", ui::kMbIconError);
+        return std::nullopt;
+    };
+    const bool packet = v.keys.Packet();
+    layout::KeyMap map{};
+    const auto boxes = KeyBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::optional<char> key = KeyOfName(packet, boxes[i]->Text());
+        if (!key)
+            return refuse("\"" + std::string(layout::TrimControls(boxes[i]->Text())) + "\" is not a key of the module. Choose the key for " +
+                          kActionNames[i] + " from the list.");
+        for (std::size_t j = 0; j < i; ++j)
+            if (*key != layout::kNoKey && map[j] == *key)
+                return refuse(KeyName(packet, *key) + " is the key of both " + kActionNames[j] + " and " + kActionNames[i] +
+                              ". Choose another key for one of them.");
+        map[i] = *key;
+    }
+    (packet ? v.keys.packet : v.keys.matrixOrbital) = map;
+    return v;
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 // The module window: which display module is connected and how. Its size, the parallel port
 // of the configuration window or a serial module (its COM port, baud rate, start-up wait and
-// command set), and the parallel module's delay multiplier. The values are the library's own,
+// command set), and the parallel module's delay multiplier; and whether it shows the time in
+// big digits while the player is stopped. The values are the library's own,
 // beside the layout (layout/settings.h); the window only edits them, the configuration
 // window stores them with the layout.
 #pragma once
@@ -19,6 +20,18 @@ namespace forms {
 
 extern const ui::FormDesc kModuleWindowDesc;
 
+// What the module's keys do: the switch and the two maps (layout/settings.h), and which of
+// the maps the window shows: the one of the stored command set.
+struct KeyValues {
+    bool on = layout::kKeys.fallback != 0;
+    layout::KeyMap matrixOrbital = layout::kMatrixOrbitalKeys.fallback;
+    layout::KeyMap packet = layout::kPacketKeys.fallback;
+    int commandSet = layout::kCommandSet.fallback;  // whose keys these are: the module's command set
+
+    bool Packet() const { return commandSet == layout::kCrystalfontzPacket; }
+    bool operator==(const KeyValues&) const = default;
+};
+
 // The module's values as the plugin reads them: every one within its range, else its default.
 struct ModuleValues {
     int columns = 16;
@@ -29,6 +42,8 @@ struct ModuleValues {
     int startupWaitMs = 2000;
     int delayMultiplier = 1;
     int commandSet = 0;  // layout::CommandSet, a serial module's
+    KeyValues keys;
+    bool bigClock = true;  // the time in big digits while the player is stopped
 
     bool FourRows() const { return rows == 4; }
     bool Serial() const;
@@ -75,12 +90,26 @@ public:
     ui::Control& CommandSetBox = Get<ui::Control>("CommandSetBox");
     ui::RadioButton& MatrixOrbitalButton = Get<ui::RadioButton>("MatrixOrbitalButton");
     ui::RadioButton& PacketButton = Get<ui::RadioButton>("PacketButton");
+    ui::CheckBox& BigClockCheckBox = Get<ui::CheckBox>("BigClockCheckBox");
     ui::Button& OkButton = Get<ui::Button>("OkButton");
     ui::Button& CancelButton = Get<ui::Button>("CancelButton");
+    ui::Control& KeysBox = Get<ui::Control>("KeysBox");
+    ui::CheckBox& KeysOnBox = Get<ui::CheckBox>("KeysOnBox");
+    // One key box for each action, in the maps' order (layout::KeyAction).
+    ui::ComboBox& KeyPreviousBox = Get<ui::ComboBox>("KeyPreviousBox");
+    ui::ComboBox& KeyNextBox = Get<ui::ComboBox>("KeyNextBox");
+    ui::ComboBox& KeyVolumeUpBox = Get<ui::ComboBox>("KeyVolumeUpBox");
+    ui::ComboBox& KeyVolumeDownBox = Get<ui::ComboBox>("KeyVolumeDownBox");
+    ui::ComboBox& KeyPlayPauseBox = Get<ui::ComboBox>("KeyPlayPauseBox");
+    ui::ComboBox& KeyStopBox = Get<ui::ComboBox>("KeyStopBox");
+    ui::Button& RestoreKeysButton = Get<ui::Button>("RestoreKeysButton");
 
     void ParallelButtonClick(ui::Control* sender);
     void SerialButtonClick(ui::Control* sender);
     void OkButtonClick(ui::Control* sender);
+    void KeysOnBoxClick(ui::Control* sender);
+    void RestoreKeysButtonClick(ui::Control* sender);
+    void CommandSetClick(ui::Control* sender);
 
 private:
     // The four sizes the window offers, each by its radio.
@@ -94,6 +123,12 @@ private:
     void FollowKind();
     // The values the window shows; nullopt (and the "Error" box) when one is refused.
     std::optional<ModuleValues> Read();
+    // The keys part: its boxes, shown from the values, greyed with the switch, and read.
+    std::array<ui::ComboBox*, layout::kKeyActions> KeyBoxes();
+    void ShowKeys(const KeyValues& keys, const layout::KeyMap& map);
+    void FollowKeys();
+    KeyValues ShownKeys();  // the stored maps, of the command set chosen now
+    std::optional<ModuleValues> ReadKeys(ModuleValues v);
 
     ModuleValues shown_;
     std::string shownWait_;

@@ -31,10 +31,27 @@ constexpr ControlDesc kControls[] = {
     // A serial module's command set: a group of its own, so its radios do not take turns with
     // the two kinds of connection.
     {.name = "CommandSetBox", .kind = Kind::GroupBox, .parent = "ConnectionBox", .left = 26, .top = 174, .width = 258, .height = 62, .caption = "Command set"},
-    {.name = "MatrixOrbitalButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 18, .width = 242, .height = 17, .caption = "Matrix Orbital"},
-    {.name = "PacketButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 38, .width = 242, .height = 17, .caption = "Crystalfontz packet (CFA533, 631, 633, 635)"},
-    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 334, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
-    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 334, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
+    {.name = "MatrixOrbitalButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 18, .width = 242, .height = 17, .caption = "Matrix Orbital", .onClick = "CommandSetClick"},
+    {.name = "PacketButton", .kind = Kind::RadioButton, .parent = "CommandSetBox", .left = 8, .top = 38, .width = 242, .height = 17, .caption = "Crystalfontz packet (CFA533, 631, 633, 635)", .onClick = "CommandSetClick"},
+    {.name = "BigClockCheckBox", .kind = Kind::CheckBox, .left = 8, .top = 332, .width = 292, .height = 17, .caption = "Show the time in big digits while the player is stopped", .flags = kChecked},
+    // The module's keys: a serial module's only, one box for each action.
+    {.name = "KeysBox", .kind = Kind::GroupBox, .left = 8, .top = 358, .width = 292, .height = 156, .caption = "Keys"},
+    {.name = "KeysOnBox", .kind = Kind::CheckBox, .parent = "KeysBox", .left = 8, .top = 20, .width = 276, .height = 17, .caption = "The module's keys control the player", .flags = kChecked, .onClick = "KeysOnBoxClick"},
+    {.name = "KeyPreviousLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 8, .top = 48, .caption = "Previous track:", .flags = kAutoSize},
+    {.name = "KeyPreviousBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 84, .top = 44, .width = 60, .height = 21, .accessibleName = "Previous track:"},
+    {.name = "KeyNextLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 152, .top = 48, .caption = "Next track:", .flags = kAutoSize},
+    {.name = "KeyNextBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 224, .top = 44, .width = 60, .height = 21, .accessibleName = "Next track:"},
+    {.name = "KeyVolumeUpLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 8, .top = 76, .caption = "Volume up:", .flags = kAutoSize},
+    {.name = "KeyVolumeUpBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 84, .top = 72, .width = 60, .height = 21, .accessibleName = "Volume up:"},
+    {.name = "KeyVolumeDownLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 152, .top = 76, .caption = "Volume down:", .flags = kAutoSize},
+    {.name = "KeyVolumeDownBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 224, .top = 72, .width = 60, .height = 21, .accessibleName = "Volume down:"},
+    {.name = "KeyPlayPauseLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 8, .top = 104, .caption = "Play/pause:", .flags = kAutoSize},
+    {.name = "KeyPlayPauseBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 84, .top = 100, .width = 60, .height = 21, .accessibleName = "Play/pause:"},
+    {.name = "KeyStopLabel", .kind = Kind::Label, .parent = "KeysBox", .left = 152, .top = 104, .caption = "Stop:", .flags = kAutoSize},
+    {.name = "KeyStopBox", .kind = Kind::ComboBox, .parent = "KeysBox", .left = 224, .top = 100, .width = 60, .height = 21, .accessibleName = "Stop:"},
+    {.name = "RestoreKeysButton", .kind = Kind::Button, .parent = "KeysBox", .left = 8, .top = 126, .width = 100, .height = 23, .caption = "Restore defaults", .onClick = "RestoreKeysButtonClick"},
+    {.name = "OkButton", .kind = Kind::Button, .left = 144, .top = 522, .width = 75, .height = 25, .caption = "OK", .flags = kDefault, .modalResult = mrOk, .onClick = "OkButtonClick"},
+    {.name = "CancelButton", .kind = Kind::Button, .left = 225, .top = 522, .width = 75, .height = 25, .caption = "Cancel", .flags = kCancel, .modalResult = mrCancel},
 };
 
 }  // namespace
@@ -44,7 +61,7 @@ const FormDesc kModuleWindowDesc{
     .className = "TModuleWindow",
     .caption = "Display Module",
     .clientWidth = 308,
-    .clientHeight = 367,
+    .clientHeight = 555,
     .border = BorderStyle::Dialog,
     .systemMenu = true,
     .stayOnTop = true,

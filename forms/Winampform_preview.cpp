@@ -83,6 +83,7 @@ void Tfvarlo::PreviewMenuItemClick(ui::Control*) {
             [this] { return PreviewLayout(); },
             [this] { return PortShown(); },
             [this] { PreviewMenuItem.SetChecked(false); },
+            [this] { return ModuleShown().bigClock; },
         };
         preview_ = std::make_unique<TDisplayPreview>(App(), this, platform_, std::move(source));
         AddChangeListener([this](ui::Control& c) {

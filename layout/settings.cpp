@@ -49,4 +49,20 @@ std::optional<std::string> SerialPortFrom(const StoredValue& value) {
 
 bool IsBaudRate(uint32_t rate) { return std::find(std::begin(kBaudRates), std::end(kBaudRates), rate) != std::end(kBaudRates); }
 
+std::optional<KeyMap> KeyMapFrom(const KeyMapSetting& setting, const StoredValue& value) {
+    const std::optional<std::string> text = TextFrom(value);
+    if (!text || text->size() != kKeyActions) return std::nullopt;
+    const std::string_view known = setting.keys;
+    KeyMap map{};
+    for (std::size_t i = 0; i < kKeyActions; ++i) {
+        const char key = (*text)[i];
+        if (key != kNoKey && known.find(key) == std::string_view::npos) return std::nullopt;
+        if (key != kNoKey && std::find(map.begin(), map.begin() + i, key) != map.begin() + i) return std::nullopt;
+        map[i] = key;
+    }
+    return map;
+}
+
+std::string KeyMapText(const KeyMap& map) { return std::string(map.begin(), map.end()); }
+
 }  // namespace layout

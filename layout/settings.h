@@ -4,6 +4,8 @@
 // the caller, which hands over what it found.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,9 +78,37 @@ constexpr const char* kStatusValue = "DisplayStatus";
 // then: a player that crashed leaves the status behind, not the event.
 constexpr const char* kPluginRunningName = "QUIL_PluginRunning";
 
+// Whether the module shows the time in big digits while the player is stopped: 1 on, 0 off.
+constexpr DwordSetting kBigClock{"BigClock", 0, 1, 1};
+
 // A REG_DWORD of exactly four bytes within the setting's range, else its default.
 int DwordFrom(const DwordSetting& setting, const StoredValue& value);
 // A REG_SZ (or REG_EXPAND_SZ, not expanded) up to its first NUL; nullopt for another type.
 std::optional<std::string> TextFrom(const StoredValue& value);
+
+// The module's keys: whether they drive the player ("Keys", 1 on), and which key does each of
+// the six actions, in this order, one map for each command set (a keypad's wiring decides
+// which letter a Matrix Orbital key sends). A map is a REG_SZ of one character per action: a
+// key, or kNoKey for none, no key twice.
+enum KeyAction : int { kKeyPrevious, kKeyNext, kKeyVolumeUp, kKeyVolumeDown, kKeyPlayPause, kKeyStop };
+constexpr std::size_t kKeyActions = 6;
+constexpr DwordSetting kKeys{"Keys", 0, 1, 1};
+constexpr char kNoKey = '-';
+using KeyMap = std::array<char, kKeyActions>;
+struct KeyMapSetting {
+    const char* name;
+    const char* keys;       // the keys a map may name
+    const char* keysText;   // the same for the status
+    KeyMap fallback;
+};
+// Matrix Orbital keys by the letter they send, 'A'-'Y'; A-F by default are Left, Right, Up,
+// Down, Enter and Exit.
+constexpr KeyMapSetting kMatrixOrbitalKeys{"MatrixOrbitalKeys", "ABCDEFGHIJKLMNOPQRSTUVWXY", "A-Y", {'A', 'B', 'C', 'D', 'E', 'F'}};
+// The packet modules' six keys by initial: Up, Down, Left, Right, Enter, eXit.
+constexpr KeyMapSetting kPacketKeys{"PacketKeys", "UDLREX", "U, D, L, R, E, X", {'L', 'R', 'U', 'D', 'E', 'X'}};
+// The map a stored value holds; nullopt when missing or unusable (another type, another
+// length, a key the setting does not know, a key twice).
+std::optional<KeyMap> KeyMapFrom(const KeyMapSetting& setting, const StoredValue& value);
+std::string KeyMapText(const KeyMap& map);  // as stored
 
 }  // namespace layout

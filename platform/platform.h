@@ -20,6 +20,9 @@ using Handle = std::uintptr_t;  // a window or kernel handle, 0 for none
 
 struct ClockTime {
     int hour = 0, minute = 0, second = 0;
+    int millisecond = 0;
+    bool hours24 = true;      // the user's format: 24 hours, else 1-12
+    bool leadingZero = true;  // of the hours
 };
 
 // A lock around what the window's thread and a worker share. It is held only to read or

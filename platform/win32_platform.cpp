@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "display/clock.h"
 #include "player/round.h"
 #include "layout/plugin_exports.h"
 #include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/handle.h"
+#include "win32/local_time.h"
 #include "win32/registry.h"
 
 namespace platform {
@@ -209,9 +211,11 @@ uint64_t Win32Platform::TickMs() {
 }
 
 ClockTime Win32Platform::LocalTime() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    return ClockTime{t.wHour, t.wMinute, t.wSecond};
+    SYSTEMTIME s;
+    GetLocalTime(&s);
+    const display::TimeOfDay t =
+        display::TimeOfDayFrom(s.wHour, s.wMinute, s.wSecond, s.wMilliseconds, win32::LocaleTimePattern());
+    return ClockTime{t.hour, t.minute, t.second, t.millisecond, t.hours24, t.leadingZero};
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "player/answers.h"
+#include "player/commands.h"  // the buttons, posted as WM_COMMAND
 
 namespace player {
 

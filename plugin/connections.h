@@ -2,7 +2,9 @@
 // parallel port over it, and the COM port. Win32 only.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "plugin/core/module_table.h"
 #include "plugin/inpout_port.h"
@@ -13,8 +15,10 @@ namespace quil_plugin {
 
 class ThreadConnections : public Connections, private PortAccess {
 public:
-    // folder: where inpout32.dll is looked for first (the player's Plugins folder).
-    explicit ThreadConnections(std::string folder) : folder_(std::move(folder)) {}
+    // folder: where inpout32.dll is looked for first (the player's Plugins folder); stopping:
+    // whether quit has asked the thread to end.
+    ThreadConnections(std::string folder, std::function<bool()> stopping)
+        : folder_(std::move(folder)), serial_(std::move(stopping)) {}
     ~ThreadConnections() override { library_.Unload(); }
 
     PortAccess& Library() override { return *this; }

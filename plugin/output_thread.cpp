@@ -7,6 +7,7 @@
 #include "plugin/connections.h"
 #include "plugin/core/module_table.h"
 #include "plugin/core/status.h"
+#include "plugin/lifetime.h"
 #include "plugin/status_line.h"
 #include "win32/clock.h"
 
@@ -32,6 +33,12 @@ struct OutputThread::Shared {
         stop = true;
         LeaveCriticalSection(&lock);
         SetEvent(wake);
+    }
+    bool Stopping() {
+        EnterCriticalSection(&lock);
+        const bool stopping = stop;
+        LeaveCriticalSection(&lock);
+        return stopping;
     }
 
     LONG owners = 1;
@@ -92,13 +99,19 @@ bool OutputThread::End(DWORD timeoutMs) {
 
 DWORD WINAPI OutputThread::Main(void* shared) {
     Shared& s = *static_cast<Shared*>(shared);
-    Run(s);
+    // A thread that an earlier quit left running may still come out of the port library and
+    // drive the module: this one starts only once that one has ended.
+    if (TakeTheModule(s.wake, [&s] { return s.Stopping(); })) {
+        SetEvent(s.wake);  // the notes that came while it waited
+        Run(s);
+        LeaveTheModule();
+    }
     s.Release();
     return 0;
 }
 
 void OutputThread::Run(Shared& s) {
-    ThreadConnections connections(s.folder);
+    ThreadConnections connections(s.folder, [&s] { return s.Stopping(); });
     std::unique_ptr<Session> session;  // the one module, whichever family the settings chose
     DWORD waitMs = INFINITE;
     std::optional<display::Frame> latest;

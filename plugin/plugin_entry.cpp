@@ -9,15 +9,18 @@
 #include <string>
 #include <utility>
 
+#include "display/clock.h"
 #include "plugin/core/core.h"
 #include "plugin/core/settings.h"
 #include "plugin/core/status.h"
+#include "plugin/lifetime.h"
 #include "plugin/output_thread.h"
 #include "player/round.h"
 #include "layout/plugin_exports.h"
 #include "layout/settings.h"
 #include "layout/store_format.h"
 #include "win32/clock.h"
+#include "win32/local_time.h"
 #include "win32/registry.h"
 
 namespace {
@@ -47,19 +50,29 @@ constexpr const char* kTimerClass = "QUIL_PluginTimer";
 constexpr UINT_PTR kTimerId = 1;
 constexpr DWORD kOutputEndMs = 900;  // quit as a whole stays within a second
 
+// This library's handle and folder, and the message filter's calls, are looked up once, at
+// the first init: a lookup goes into the system's loader, which an output thread left
+// running in the port library's load may hold at a later init or quit.
 HMODULE ThisModule() {
-    HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&header), &self);
+    static HMODULE self = nullptr;
+    if (!self)
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(&header), &self);
     return self;
 }
 
 std::string ModuleFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(ThisModule(), path, MAX_PATH);
-    std::string folder(path, n < MAX_PATH ? n : 0);
-    const std::size_t slash = folder.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    static char folder[MAX_PATH] = {};
+    static bool found = false;
+    if (!found) {
+        char path[MAX_PATH];
+        const DWORD n = GetModuleFileNameA(ThisModule(), path, MAX_PATH);
+        const std::string file(path, n < MAX_PATH ? n : 0);
+        const std::size_t slash = file.find_last_of("\\/");
+        if (slash != std::string::npos) file.copy(folder, slash);
+        found = true;
+    }
+    return folder;
 }
 
 layout::StoredValue ReadOwnValue(const char* name) {
@@ -83,7 +96,7 @@ public:
     display::TimeOfDay LocalTime() override {
         SYSTEMTIME t;
         GetLocalTime(&t);
-        return {t.wHour, t.wMinute, t.wSecond};
+        return display::TimeOfDayFrom(t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, win32::LocaleTimePattern());
     }
 
 private:
@@ -101,10 +114,9 @@ struct Running {
 };
 
 // Plain pointers, so that no destructor of ours runs when the library goes: between init and
-// quit the library holds a reference to itself, so a player that unloads it without quit
-// leaves the timer, the subclass and the output thread in code that stays loaded.
+// quit the library holds a reference to itself (SelfHold), so a player that unloads it
+// without quit leaves the timer, the subclass and the output thread in code that stays loaded.
 Running* running = nullptr;
-HMODULE selfReference = nullptr;
 // The procedure we replaced and the window; kept past quit, for a subclass that could not be
 // undone: ours then stays in the chain, and a later init must not subclass again.
 WNDPROC previousProc = nullptr;
@@ -112,6 +124,7 @@ HWND subclassed = nullptr;
 bool previousUnicode = false;
 
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const CallThrough call(SelfHold());  // a quit from inside this call must not unload us under it
     if (running && msg == running->reloadMessage && msg != 0) running->core.Reload();
     return previousUnicode ? CallWindowProcW(previousProc, hwnd, msg, wParam, lParam)
                            : CallWindowProcA(previousProc, hwnd, msg, wParam, lParam);
@@ -134,13 +147,6 @@ void Subclass(HWND player) {
                                                              : SetWindowLongPtrA(player, GWLP_WNDPROC, ours));
 }
 
-// Keeps the library loaded until the process ends, whatever unloads it.
-void PinLibrary() {
-    HMODULE pinned = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCSTR>(&PlayerProc), &pinned);
-}
-
 // Puts the player's procedure back when ours is still the one it calls. When someone
 // subclassed after us, ours stays in their chain: the library then stays loaded for good, so
 // that chain never calls into a library that is gone.
@@ -155,21 +161,27 @@ void Unsubclass(HWND player) {
         subclassed = nullptr;
         return;
     }
-    PinLibrary();
+    SelfHold().KeepForGood();
 }
 
 // A player started as administrator (as the port library's driver needs once) drops window
 // messages from the panel, which is not: let the panel's "QUIL_Config" and the player's query
 // message through. Looked up at run time: the calls exist from Windows 7 and Vista on.
 void AllowPanelMessages(HWND player, UINT reload) {
-    const HMODULE user32 = GetModuleHandleA("user32.dll");
-    if (!user32) return;
     using FilterWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
     using FilterProcess = BOOL(WINAPI*)(UINT, DWORD);
-    const auto forWindow = reinterpret_cast<FilterWindow>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
-    const auto forProcess = reinterpret_cast<FilterProcess>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+    static FilterWindow forWindow = nullptr;
+    static FilterProcess forProcess = nullptr;
+    static bool looked = false;
+    if (!looked) {
+        looked = true;
+        if (const HMODULE user32 = GetModuleHandleA("user32.dll")) {
+            forWindow = reinterpret_cast<FilterWindow>(
+                reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+            forProcess = reinterpret_cast<FilterProcess>(
+                reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+        }
+    }
     constexpr DWORD kAllow = 1;  // MSGFLT_ALLOW, and MSGFLT_ADD for the older call
     for (const UINT message : {reload, static_cast<UINT>(WM_USER)}) {
         if (forWindow)
@@ -196,16 +208,17 @@ HWND CreateTimerWindow() {
 
 int __cdecl Init() {
     if (running) return 0;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&header), &selfReference);
+    SelfHold().Init();  // before the output thread first loads the port library
     running = new Running(header.hwndParent);
     running->timerWindow = CreateTimerWindow();
-    running->output.Begin();
-    running->core.Start();
     if (IsWindow(header.hwndParent)) {
         running->reloadMessage = RegisterWindowMessageA(layout::kConfigMessageName);
         AllowPanelMessages(header.hwndParent, running->reloadMessage);
         Subclass(header.hwndParent);
     }
+    // Last: from here on the output thread may be inside the port library's load.
+    running->output.Begin();
+    running->core.Start();
     return 0;
 }
 
@@ -217,15 +230,18 @@ void __cdecl Quit() {
         UnregisterClassA(kTimerClass, ThisModule());
     }
     Unsubclass(running->player);
-    // A thread that did not end goes on in this library's code: it stays loaded for good.
+    // A thread that did not end goes on in this library's code: it stays loaded for good, on
+    // the reference init took, without entering the loader that the thread may hold.
     if (!running->output.End(kOutputEndMs)) {
-        PinLibrary();
-        WriteStatusValue(StatusText(PortState::Stuck, 0));
+        SelfHold().KeepForGood();
+        const ModuleSettings& module = running->core.Module();
+        WriteStatusValue(module.kind == layout::kSerialModule ? SerialStatusText(SerialState::Stuck, module.serialPort, 0)
+                                                              : StatusText(PortState::Stuck, 0));
     }
     delete running;
     running = nullptr;
     // The player's own reference remains while it calls quit, so this never unloads us here.
-    if (HMODULE self = std::exchange(selfReference, nullptr)) FreeLibrary(self);
+    SelfHold().Quit();
 }
 
 bool IsFile(const std::string& path) {

@@ -15,6 +15,14 @@ std::string Reason(DWORD error) {
     return std::string(text, n);
 }
 
+// Reads return at once with what has arrived; a write fails when it has not gone out in time.
+bool SetWriteTimeout(HANDLE h, DWORD ms) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.WriteTotalTimeoutConstant = ms;
+    return SetCommTimeouts(h, &timeouts) != FALSE;
+}
+
 }  // namespace
 
 bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason) {
@@ -27,11 +35,6 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
     }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
-    COMMTIMEOUTS timeouts{};
-    // Reads return at once with what has arrived; a write fails when it has not gone out in
-    // time.
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.WriteTotalTimeoutConstant = kSerialWriteTimeoutMs;
     bool ok = GetCommState(h, &dcb) != FALSE;
     if (ok) {
         dcb.BaudRate = static_cast<DWORD>(baudRate);
@@ -46,7 +49,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         dcb.fDsrSensitivity = FALSE;
         dcb.fOutX = dcb.fInX = FALSE;
         dcb.fErrorChar = dcb.fNull = dcb.fAbortOnError = FALSE;
-        ok = SetCommState(h, &dcb) != FALSE && SetCommTimeouts(h, &timeouts) != FALSE;
+        ok = SetCommState(h, &dcb) != FALSE && SetWriteTimeout(h, kSerialWriteTimeoutMs);
     }
     if (!ok) {
         reason = Reason(GetLastError());
@@ -54,6 +57,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
         return false;
     }
     handle_ = h;
+    timeoutMs_ = kSerialWriteTimeoutMs;
     return true;
 }
 
@@ -65,6 +69,11 @@ void SerialPort::Close() {
 
 bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
+    const DWORD timeoutMs = budget_.Next(win32::CounterMilliseconds(), stopping_ && stopping_());
+    if (timeoutMs != timeoutMs_) {
+        if (!SetWriteTimeout(handle_, timeoutMs)) return false;
+        timeoutMs_ = timeoutMs;
+    }
     DWORD written = 0;
     return WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr) && written == count;
 }

@@ -6,17 +6,21 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "plugin/core/serial_session.h"
+#include "plugin/core/write_budget.h"
 
 namespace quil_plugin {
 
-constexpr DWORD kSerialWriteTimeoutMs = 400;  // two such writes and a stop stay within quit's second
+constexpr DWORD kSerialWriteTimeoutMs = 400;  // a write under way and what is left at quit share 0.8 s
 
 class SerialPort : public SerialLine {
 public:
-    SerialPort() = default;
+    // stopping: whether quit has asked the thread to end (the writes left then share one timeout).
+    explicit SerialPort(std::function<bool()> stopping) : stopping_(std::move(stopping)) {}
     ~SerialPort() override { Close(); }
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -27,6 +31,9 @@ public:
     std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) override;
 
 private:
+    std::function<bool()> stopping_;
+    WriteBudget budget_{kSerialWriteTimeoutMs};
+    DWORD timeoutMs_ = kSerialWriteTimeoutMs;  // the open port's write timeout
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 

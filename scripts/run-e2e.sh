@@ -39,6 +39,10 @@ if ! timeout 60 wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$P
 fi
 
 status=0
+if [ $# -eq 0 ]; then
+  echo "== size"
+  scripts/check-size.sh || status=1
+fi
 if [ -f "$bin/plugin_test.exe" ] && [ $# -eq 0 ]; then
   echo "== plugin library"
   timeout 300 wine "$bin/plugin_test.exe" || status=1
@@ -49,7 +53,8 @@ if [ -f "$bin/binding_test.exe" ] && { [ $# -eq 0 ] || [[ " $* " == *" Binding "
 fi
 if [ -f "$bin/player_query_test.exe" ] && [ $# -eq 0 ]; then
   echo "== player queries"
-  timeout 120 wine "$bin/player_query_test.exe" || status=1
+  # In code page 1252, whatever the user's locale: its 8-bit texts are written in it.
+  LC_ALL=en_US.UTF-8 timeout 120 wine "$bin/player_query_test.exe" || status=1
 fi
 echo "== panel"
 timeout 1800 wine "$bin/quil_e2e.exe" "$@" || status=1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program and opens the panel under Wine. Without a display it runs on a
 # virtual one, leaves screenshots in build/screenshots (panel.png, preview.png with the
-# display preview open beside the panel, module.png the module window) and closes the panel
+# display preview open beside the panel, preview-clock.png the same while the tests' player
+# is stopped, module.png the module window) and closes the panel
 # again. It does its own set-up, so it runs first on a fresh machine as well as after
 # scripts/test.sh.
 set -euo pipefail
@@ -28,8 +29,10 @@ else
   "$im" "$bmp" -alpha off build/screenshots/panel.png
   timeout 120 wine "$bin/quil_e2e.exe" --screenshot-preview "$(winepath -w "$bmp")"
   "$im" "$bmp" -alpha off build/screenshots/preview.png
+  timeout 120 wine "$bin/quil_e2e.exe" --screenshot-clock "$(winepath -w "$bmp")"
+  "$im" "$bmp" -alpha off build/screenshots/preview-clock.png
   timeout 120 wine "$bin/quil_e2e.exe" --screenshot-module "$(winepath -w "$bmp")"
   "$im" "$bmp" -alpha off build/screenshots/module.png
   rm -f "$bmp"
-  echo "screenshots: build/screenshots/panel.png build/screenshots/preview.png build/screenshots/module.png"
+  echo "screenshots: build/screenshots/panel.png build/screenshots/preview.png build/screenshots/preview-clock.png build/screenshots/module.png"
 fi

@@ -9,6 +9,7 @@ PluginCore::PluginCore(Environment& environment, ModuleOutput& output) : environ
 void PluginCore::Start() {
     settings_ = environment_.ReadSettings();
     playback_.emplace(settings_.layout, environment_.TickMs());
+    playback_->SetBigClock(settings_.bigClock);
     output_.Restart(settings_.module);
     Ask();
     Render(true);
@@ -33,6 +34,7 @@ void PluginCore::Reload() {
     const bool restart = fresh.module != settings_.module;
     settings_ = fresh;
     playback_.emplace(settings_.layout, environment_.TickMs());
+    playback_->SetBigClock(settings_.bigClock);
     if (restart) output_.Restart(settings_.module);
     Render(true);
 }

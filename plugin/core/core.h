@@ -47,6 +47,7 @@ public:
     void Reload();
 
     const display::Playback& Playing() const { return *playback_; }
+    const ModuleSettings& Module() const { return settings_.module; }
 
 private:
     void Ask();

@@ -52,6 +52,26 @@ void ReadSerial(ModuleSettings& module, const ValueReader& read) {
          std::string(layout::kSerialPortValue) + (text ? " " + *text + " ignored: COM1-COM256" : " ignored: not a REG_SZ"));
 }
 
+// A key map, or its default when the stored one makes no sense (named in `ignored`).
+layout::KeyMap KeyMapOf(const layout::KeyMapSetting& setting, const ValueReader& read, std::string& ignored) {
+    const layout::StoredValue value = read(setting.name);
+    if (const std::optional<layout::KeyMap> map = layout::KeyMapFrom(setting, value)) return *map;
+    if (value.found) {
+        const std::optional<std::string> text = layout::TextFrom(value);
+        Note(ignored, std::string(setting.name) +
+                          (text ? " " + *text + " ignored: six of " + setting.keysText + " or " + layout::kNoKey + ", none twice"
+                                : " ignored: not a REG_SZ"));
+    }
+    return setting.fallback;
+}
+
+void ReadKeys(Settings& settings, const ValueReader& read) {
+    std::string& ignored = settings.module.ignored;
+    settings.keys.on = DwordOf(layout::kKeys, read, ignored) != 0;
+    settings.keys.matrixOrbital = KeyMapOf(layout::kMatrixOrbitalKeys, read, ignored);
+    settings.keys.packet = KeyMapOf(layout::kPacketKeys, read, ignored);
+}
+
 }  // namespace
 
 Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, const ValueReader& read) {
@@ -69,6 +89,8 @@ Settings SettingsFrom(uint32_t loadedPort, const layout::RecordHeader& loaded, c
     settings.module.rows = display::RowsOf(rows);
     if (rows != settings.module.rows) Note(settings.module.ignored, "Rows " + std::to_string(rows) + " ignored: 2 or 4");
     ReadSerial(settings.module, read);
+    ReadKeys(settings, read);
+    settings.bigClock = DwordOf(layout::kBigClock, read, settings.module.ignored) != 0;
     return settings;
 }
 

@@ -34,9 +34,23 @@ struct ModuleSettings {
     bool operator==(const ModuleSettings&) const = default;
 };
 
+// What the module's keys do (layout/settings.h); apart from ModuleSettings, so that a changed
+// map does not start the module again.
+struct KeySettings {
+    bool on = layout::kKeys.fallback != 0;
+    layout::KeyMap matrixOrbital = layout::kMatrixOrbitalKeys.fallback;
+    layout::KeyMap packet = layout::kPacketKeys.fallback;
+
+    // The map of the module's command set (a layout::CommandSet).
+    const layout::KeyMap& For(int commandSet) const { return commandSet == layout::kCrystalfontzPacket ? packet : matrixOrbital; }
+    bool operator==(const KeySettings&) const = default;
+};
+
 struct Settings {
     display::LayoutShown layout;
     ModuleSettings module;
+    KeySettings keys;  // what cannot be used is named in module.ignored
+    bool bigClock = layout::kBigClock.fallback != 0;  // the time in big digits while stopped
 };
 
 // Reads one of the plugin's values by name (layout/settings.h) from where they are kept.

@@ -30,6 +30,8 @@ std::string SerialStatusText(SerialState state, const std::string& port, int bau
         case SerialState::CannotOpen: return "The port " + port + " cannot be opened: " + reason;
         case SerialState::WentAway: return "The module on " + port + " went away, trying again";
         case SerialState::Silent: return "The module on " + port + " does not answer";
+        case SerialState::Stuck:
+            return "Stopping: the port " + port + " did not return in time; the plugin stays loaded until Winamp closes";
     }
     return "Stopped";
 }

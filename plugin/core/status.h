@@ -26,11 +26,12 @@ enum class SerialState {
     CannotOpen,  // the port does not open (reason: the system's), tried again every 2 s
     WentAway,    // a write failed: the port is tried again every 2 s
     Silent,      // the port is open but the module answers nothing: started again every 2 s
+    Stuck,       // quit came, but the port's open or settings did not return in time
 };
 // "Driving the display on COM3 at 19200 baud", with the module's note in brackets when it
 // has one ("... at 115200 baud (Crystalfontz packet)"), "The port COM3 cannot be opened:
 // <reason>", "The module on COM3 went away, trying again", "The module on COM3 does not
-// answer".
+// answer", "Stopping: the port COM3 did not return in time; ...".
 std::string SerialStatusText(SerialState state, const std::string& port, int baudRate, const std::string& reason = {},
                              const std::string& note = {});
 

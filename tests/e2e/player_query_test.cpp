@@ -93,14 +93,13 @@ void UnicodeTexts(TestPlayer& player, char16_t* pages) {
               "asked 214, 211, 213, 212 in that order");
     }
 
-    // The 8-bit text is in the system's code page; inside it is Unicode.
+    // The 8-bit text is in the system's code page; inside it is Unicode. Wine takes the code
+    // page from the locale, which scripts/run-e2e.sh sets for this test.
     static char accented[] = "Caf\xE9 \x80";
     scenario.titleAddress = player.Address(accented);
     r = player::QueryRemote();
-    if (GetACP() == 1252)
-        Check(r.answers.title == std::string("Caf\u00E9 \u20AC"), "8-bit text of code page 1252 read as Unicode");
-    else
-        std::printf("     (code page %u: the 8-bit conversion is not checked)\n", GetACP());
+    Check(GetACP() == 1252, "runs in code page 1252 (under Wine: LC_ALL=en_US.UTF-8), found " + std::to_string(GetACP()));
+    Check(r.answers.title == std::string("Caf\u00E9 \u20AC"), "8-bit text of code page 1252 read as Unicode");
     scenario.titleAddress = player.Address(player.Title());
 
     // Hostile UTF-16 answers: cut where they must be, else the 8-bit text.

@@ -4,7 +4,8 @@
 // unloads the library, and writes what it saw (timings, threads, what stayed loaded, CPU and
 // memory, every port write the test inpout32.dll recorded in the counter's ticks, and how
 // long after the round of queries that found a changed frame its last write came) into a
-// report for the test.
+// report for the test. Each WM_COMMAND that reaches the window is a line "command US ID
+// posted|sent" as it comes (the report is flushed), and the player follows it.
 //
 //   plugin_player.exe PLUGINS_FOLDER REPORT [CYCLES [FIRST_MS]]
 //
@@ -13,11 +14,18 @@
 // QUIL_TEST_CALL_CONFIG=1 the first cycle also calls config, as the player's Configure does;
 // with QUIL_TEST_SUBCLASS_AFTER=1 the first cycle subclasses the window after init, as
 // another plugin would; with QUIL_TEST_SKIP_QUIT=1 the library is unloaded without quit and
-// the player goes on for a while, its timers and window messages running. With
+// the player goes on for a while, its timers and window messages running; with
+// QUIL_TEST_QUIT_IN_MESSAGE=1 the first cycle's quit and unload are made from inside the
+// player's window procedure, through every subclass of it, as the player's own close does.
+// With QUIL_TEST_INIT_AT_ONCE=1 the next cycle's init comes right after the quit, while a
+// thread that quit left running may still run; QUIL_TEST_LATER_MS sets how long later
+// cycles run. With
 // QUIL_TEST_RECORD_FILTER=1 the player's own user32 export of ChangeWindowMessageFilterEx
 // points at a recorder first, so that what the plugin asks of the message filter is reported.
 // QUIL_TEST_TITLE picks the title it answers: "japanese" or "russian" in UTF-16, "old" for a
 // player that answers 1 to the UTF-16 queries; else it answers as a player before version 5.
+// With QUIL_TEST_STOPPED_MS=N the first cycle's player is stopped for its first N ms and then
+// plays; the report says when it began to play (playing_from_us, on the writes' counter).
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -50,6 +58,7 @@ struct Write {
     int64_t ticks;  // of the performance counter
     uint16_t port;
     uint16_t value;
+    uint32_t thread;  // that wrote it
 };
 using RecordedWritesFn = int(__stdcall*)(Write*, int);
 
@@ -132,6 +141,7 @@ void ReportLatency(FILE* report, const std::vector<Write>& writes) {
 struct Call {
     PluginHeader* header;
     int result = -1;
+    HMODULE plugin = nullptr;
 };
 
 bool EnvIs(const char* name, const char* value) {
@@ -225,6 +235,12 @@ int main(int argc, char** argv) {
     player.onAnswer = [](LPARAM query, void*) {
         if ((query == 212 || query == 213) && roundEnds.size() < roundEnds.capacity()) roundEnds.push_back(NowUs());
     };
+    // Every button press that reaches the window, as it comes, for a test that waits for it.
+    player.commandContext = report;
+    player.onCommand = [](WORD command, bool sent, void* r) {
+        std::fprintf(static_cast<FILE*>(r), "command %lld %u %s\n", static_cast<long long>(NowUs()), command, sent ? "sent" : "posted");
+        std::fflush(static_cast<FILE*>(r));
+    };
     if (EnvIs("QUIL_TEST_RECORD_FILTER", "1")) {
         filterWindow = player.Window();
         std::fprintf(report, "filter_recorded %d\n", RedirectFilterExport() ? 1 : 0);
@@ -233,8 +249,10 @@ int main(int argc, char** argv) {
     std::fprintf(report, "threads_before %d\n", threadsBefore);
     const std::string recorderPath = folder + "\\inpout32.dll";
     const std::string pluginPath = folder + "\\gen_quil.dll";
-    // The test's own hold on the recorder, so the recording outlives the plugin's.
-    HMODULE recorder = LoadLibraryA(recorderPath.c_str());
+    // The test's own hold on the recorder, so the recording outlives the plugin's; not when its
+    // load is to hang inside the plugin's.
+    HMODULE recorder = std::getenv("QUIL_TEST_INPOUT_LOAD_HANG_MS") ? nullptr : LoadLibraryA(recorderPath.c_str());
+    const char* laterMs = std::getenv("QUIL_TEST_LATER_MS");
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         std::fprintf(report, "cycle %d\n", cycle);
@@ -249,6 +267,7 @@ int main(int argc, char** argv) {
             break;
         }
         std::fprintf(report, "version %d\ndescription %s\n", header->version, header->description);
+        if (cycle == 1 && std::getenv("QUIL_TEST_STOPPED_MS")) player.Answers().playState = 0;
         header->hwndParent = player.Window();
         header->hDllInstance = plugin;
         Call call{header};
@@ -273,23 +292,45 @@ int main(int argc, char** argv) {
         if (cycle == 1 && callConfig && std::strcmp(callConfig, "1") == 0)
             player.PostToThread([](void* c) { static_cast<Call*>(c)->header->config(); }, &call);
         const int64_t cpuFrom = CpuUs(), wallFrom = NowUs();
-        if (cycle == 1)
+        const char* stopped = std::getenv("QUIL_TEST_STOPPED_MS");
+        if (cycle == 1 && stopped) {
+            const DWORD stoppedMs = std::min<DWORD>(static_cast<DWORD>(std::atoi(stopped)), firstMs);
+            if (WaitForSingleObject(quitEvent, stoppedMs) != WAIT_OBJECT_0) {
+                player.Answers().playState = 1;
+                std::fprintf(report, "playing_from_us %lld\n", static_cast<long long>(NowUs()));
+                WaitForSingleObject(quitEvent, firstMs - stoppedMs);
+            }
+        } else if (cycle == 1)
             WaitForSingleObject(quitEvent, firstMs);
         else
-            Sleep(500);
+            Sleep(laterMs ? static_cast<DWORD>(std::atoi(laterMs)) : 500);
         const Memory memory = MemoryNow();
         std::fprintf(report, "cpu_us %lld\nwall_us %lld\ncommitted_added %lld\nworking_set_added %lld\n",
                      static_cast<long long>(CpuUs() - cpuFrom), static_cast<long long>(NowUs() - wallFrom),
                      memory.committed - memoryBefore.committed, memory.workingSet - memoryBefore.workingSet);
 
+        std::fprintf(report, "status_before_quit %s\n", StatusValue().c_str());
         const bool skipQuit = EnvIs("QUIL_TEST_SKIP_QUIT", "1");
-        if (!skipQuit) {
+        const bool quitInMessage = cycle == 1 && EnvIs("QUIL_TEST_QUIT_IN_MESSAGE", "1");
+        call.plugin = plugin;
+        if (quitInMessage) {
+            // Quit, then the unload, before the message returns through the plugin's procedure.
+            t0 = NowUs();
+            player.RunInWindow(
+                [](void* c) {
+                    static_cast<Call*>(c)->header->quit();
+                    FreeLibrary(static_cast<Call*>(c)->plugin);
+                },
+                &call);
+            std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
+            std::fprintf(report, "answered_after_quit %lld\n", AskVersion(player.Window()));
+        } else if (!skipQuit) {
             t0 = NowUs();
             player.RunOnThread([](void* c) { static_cast<Call*>(c)->header->quit(); }, &call);
             std::fprintf(report, "quit_us %lld\n", static_cast<long long>(NowUs() - t0));
             std::fprintf(report, "status_after_quit %s\n", StatusValue().c_str());
         }
-        FreeLibrary(plugin);
+        if (!quitInMessage) FreeLibrary(plugin);
         std::fprintf(report, "unloaded %d\n", GetModuleHandleA(pluginPath.c_str()) == nullptr ? 1 : 0);
         std::fflush(report);
         if (skipQuit) {
@@ -300,7 +341,8 @@ int main(int argc, char** argv) {
         // A thread that ended may take a moment to leave the system's list, and one that quit
         // left running ends when the port library returns.
         int threads = Threads();
-        for (int i = 0; i < 250 && !skipQuit && threads != threadsBefore; ++i) {
+        const bool atOnce = cycle < cycles && EnvIs("QUIL_TEST_INIT_AT_ONCE", "1");
+        for (int i = 0; i < 250 && !skipQuit && !atOnce && threads != threadsBefore; ++i) {
             Sleep(20);
             threads = Threads();
         }
@@ -319,7 +361,8 @@ int main(int argc, char** argv) {
                      static_cast<long long>(Frequency()));
         if (cycles == 1) ReportLatency(report, writes);
         for (const Write& w : writes)
-            std::fprintf(report, "w %lld %u %u\n", static_cast<long long>(w.ticks), w.port, w.value);
+            std::fprintf(report, "w %lld %u %u %u\n", static_cast<long long>(w.ticks), w.port, w.value,
+                         static_cast<unsigned>(w.thread));
     }
     std::fprintf(report, "end\n");
     std::fclose(report);

@@ -16,7 +16,6 @@
 
 #include "layout/record.h"
 #include "layout/plugin_exports.h"
-#include "layout/store_format.h"
 #include "tests/support/check_lines.h"
 #include "tests/support/raw_store.h"
 
@@ -24,7 +23,6 @@ namespace {
 
 using layout::PageEntry;
 using layout::RecordHeader;
-namespace store = quil_store;
 
 using testing_support::Check;
 #define CHECK(cond, what)                                          \
@@ -49,7 +47,7 @@ using raw_store::WriteRaw;
 DWORD ValueCountOfKey() {
     HKEY key;
     DWORD values = 0;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, store::kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, raw_store::kKeyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return 0;
     RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
                      nullptr);
     RegCloseKey(key);
@@ -57,6 +55,17 @@ DWORD ValueCountOfKey() {
 }
 
 // ---- the documented format, encoded here on its own -------------------------------------
+
+// The record's offsets and size as plugin/README.md gives them.
+namespace store {
+constexpr std::size_t kVersionOffset = 4;
+constexpr std::size_t kPageCountOffset = 8;
+constexpr std::size_t kPortOffset = 12;
+constexpr std::size_t kPagesOffset = 16;  // page 1's entry; page 2's 20 bytes on
+constexpr std::size_t kChecksumOffset = 56;
+constexpr std::size_t kValueBytes = 60;
+constexpr std::size_t kLoadedBlockBytes = 40;  // the block QUIL_LoadRegistry hands back
+}  // namespace store
 
 uint32_t Crc32(const uint8_t* p, std::size_t n) {
     uint32_t crc = 0xFFFFFFFFu;
@@ -108,8 +117,8 @@ Loaded Load() {
     out.blockNull = header.pages == nullptr;
     if (header.pages != nullptr && header.pages != reinterpret_cast<PageEntry*>(0x1234)) {
         auto* heap = reinterpret_cast<HANDLE>(_get_heap_handle());
-        out.sameHeap = _msize(header.pages) >= layout::kPageBlockBytes && HeapValidate(heap, 0, header.pages);
-        std::memcpy(out.pages, header.pages, layout::kPageBlockBytes);
+        out.sameHeap = _msize(header.pages) >= store::kLoadedBlockBytes && HeapValidate(heap, 0, header.pages);
+        std::memcpy(out.pages, header.pages, store::kLoadedBlockBytes);
         free(header.pages);  // with the panel's free: a foreign heap would crash or corrupt here
         out.sameHeap = out.sameHeap && HeapValidate(heap, 0, nullptr);
     }
@@ -300,7 +309,7 @@ void CheckOnePageBlockReadOnlyOnce() {
 
 void CheckFreshStore() {
     DeleteValue();
-    RegDeleteKeyA(HKEY_CURRENT_USER, store::kKeyPath);
+    RegDeleteKeyA(HKEY_CURRENT_USER, raw_store::kKeyPath);
     CHECK(LoadedNothing(Load()), "no key: load gives 0 and an empty header");
     WriteRaw(REG_DWORD, {0, 0, 0, 0});
     DeleteValue();

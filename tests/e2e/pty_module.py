@@ -10,12 +10,15 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     unplugged MS   the pty closed and the link gone: the module pulled out
     holding MS     the pty no longer read, and full, so a write to it waits (until the
                    next plug)
+    unheld MS      a hold that could not fill the pty within HOLD_S seconds; it reads on
     packets MS     from now on the port answers every whole packet with a good CRC as a
                    packet module does (type 0x40 | command; a ping's data echoed)
     mute MS        from now on it reads packets but answers none (a silent module)
     bytes MS       from now on it answers nothing again (a Matrix Orbital module, the start)
-The test asks for an event by writing its name into DIR/cmd-NAME.txt; the event line says when
-it happened. Ends when DIR/stop appears or on SIGTERM.
+    sent MS HEX    bytes written towards the program (what the module sends: keys, answers)
+The test asks for an event by writing its name into DIR/cmd-NAME.txt, one a line; the event
+line says when it happened. "send HEX" queues those bytes for the program, written as soon as
+the pty takes them. Ends when DIR/stop appears or on SIGTERM.
 """
 import errno
 import os
@@ -26,6 +29,7 @@ import time
 import tty
 
 START = time.monotonic()
+HOLD_S = 3  # the longest a hold may take to fill the pty
 
 
 def crc16(data):
@@ -58,6 +62,7 @@ class Port:
         self.reading = True
         self.mode = "bytes"
         self.pending = b""
+        self.outgoing = bytearray()
         self.plug()
 
     def event(self, what):
@@ -90,13 +95,14 @@ class Port:
         # Fill what the pty buffers towards its master, so that the next write waits.
         self.reading = False
         # The pty moves what it took on to its other end a moment later: fill it until it
-        # takes nothing more three times in a row.
+        # takes nothing more three times in a row, for at most HOLD_S.
         os.set_blocking(self.slave, False)
         quiet = 0
-        while quiet < 3:
+        until = time.monotonic() + HOLD_S
+        while quiet < 3 and time.monotonic() < until:
             took = False
             try:
-                while True:
+                while time.monotonic() < until:
                     os.write(self.slave, b"\0" * 256)
                     took = True
             except OSError as e:
@@ -105,21 +111,44 @@ class Port:
             quiet = 0 if took else quiet + 1
             time.sleep(0.05)
         os.set_blocking(self.slave, True)
+        if quiet < 3:
+            # Never full: the test waits for "holding" in vain and says so.
+            self.reading = True
+            self.event("unheld")
+            return
         self.event("holding")
+
+    def send(self):
+        # What the module sends, as far as the pty takes it now; the rest on the next turn.
+        if not self.outgoing or self.master is None:
+            return
+        try:
+            n = os.write(self.master, bytes(self.outgoing))
+        except OSError as e:
+            if e.errno in (errno.EAGAIN, errno.EIO):
+                return
+            raise
+        self.log.write("sent %d %s\n" % (ms(), bytes(self.outgoing[:n]).hex()))
+        del self.outgoing[:n]
 
     def command(self):
         try:
             with open(self.cmd) as f:
-                what = f.read().strip()
+                lines = f.read().splitlines()
             os.unlink(self.cmd)
         except FileNotFoundError:
             return
-        if what in ("packets", "mute", "bytes"):
-            self.mode = what
-            self.pending = b""
-            self.event(what)
-            return
-        {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
+        for line in lines:
+            what, _, arg = line.strip().partition(" ")
+            if what == "send":
+                self.outgoing += bytes.fromhex(arg)
+                continue
+            if what in ("packets", "mute", "bytes"):
+                self.mode = what
+                self.pending = b""
+                self.event(what)
+                continue
+            {"unplug": self.unplug, "plug": self.plug, "hold": self.hold}.get(what, lambda: None)()
 
     def answer(self, data):
         """The module's side of the packet protocol: each whole packet answered at once."""
@@ -153,6 +182,7 @@ def main():
     while not os.path.exists(stop):
         for p in ports:
             p.command()
+            p.send()
         readable = [p.master for p in ports if p.master is not None and p.reading]
         ready, _, _ = select.select(readable, [], [], 0.02)
         for p in ports:

@@ -107,6 +107,43 @@ E2E_TEST(ModuleWindowSerialModuleOnCom5IsStoredBySaveConfigAndThePlayerIsToldOnc
     CHECK(mw::ClearValues());
 }
 
+// "Show the time in big digits while the player is stopped": ticked when nothing is stored;
+// unticked with a click and OK, Save Config stores BigClock 0 and tells the player once, and
+// the window opens on it unticked.
+E2E_TEST(ModuleWindowBigClockSwitchIsStoredBySaveConfig) {
+    ClearStored();
+    REQUIRE(mw::ClearValues());
+    FakePlayer player;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    player.WatchPanel(panel.Pid());
+    HWND w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    HWND box = At(w, mw::kBigClock);
+    REQUIRE(box != nullptr);
+    CHECK_EQ(e2e::Text(box), std::string("Show the time in big digits while the player is stopped"));
+    CHECK(Checked(box));
+    ClickAt(w, mw::kBigClock);
+    CHECK(WaitFor([&] { return !Checked(box); }, 2000));
+    ClickAt(w, mw::kOk);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    CHECK_EQ(Shown(mw::Dword("BigClock")), std::string("(none)"));  // OK alone stores nothing
+    const Box saved = SaveWithMouse(main, panel.Pid());
+    CHECK_EQ(saved.text, std::string(kSavedNotified));
+    CHECK_EQ(Shown(mw::Dword("BigClock")), std::string("0"));
+    CHECK_EQ(player.Messages().size(), 1u);
+    w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    CHECK(!Checked(At(w, mw::kBigClock)));
+    Key(VK_ESCAPE);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    panel.Kill();
+    CHECK(mw::ClearValues());
+}
+
 E2E_TEST(ModuleWindowRefusesBadInputWithItsMessageAndStoresNothing) {
     struct Bad {
         const char* what;
@@ -155,4 +192,52 @@ E2E_TEST(ModuleWindowRefusesBadInputWithItsMessageAndStoresNothing) {
     CHECK(mw::NoValues());
     CHECK(!IsWindowVisible(Note4(main)));
     panel.Kill();
+}
+
+// The keys part as a user meets it: a serial module's keys chosen from their lists with the
+// keys, stored by Save Config with the player told once; then the defaults restored and the
+// keys switched off with the mouse.
+E2E_TEST(ModuleWindowKeysAreChosenFromTheirListsAndStoredBySaveConfig) {
+    ClearStored();
+    REQUIRE(mw::ClearValues());
+    mw::SetDword("Module", 1);
+    FakePlayer player;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    player.WatchPanel(panel.Pid());
+
+    HWND w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    CHECK_EQ(e2e::Text(mw::ComboAt(w, mw::kKeyPlayPause)), std::string("E"));
+    CHECK_EQ(mw::Entries(mw::ComboAt(w, mw::kKeyStop)).size(), 26u);  // None and A-Y
+    REQUIRE(mw::PickWithKeys(w, mw::kKeyPlayPause, "K"));
+    REQUIRE(mw::PickWithKeys(w, mw::kKeyStop, "None"));
+    ClickAt(w, mw::kOk);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    CHECK(!mw::Text("MatrixOrbitalKeys"));
+    const Box box = SaveWithMouse(main, panel.Pid());
+    CHECK_EQ(box.caption, std::string("Update complete!"));
+    CHECK_EQ(Shown(mw::Text("MatrixOrbitalKeys")), std::string("ABCDK-"));
+    CHECK_EQ(Shown(mw::Text("PacketKeys")), std::string("LRUDEX"));
+    CHECK_EQ(Shown(mw::Dword("Keys")), std::string("1"));
+    CHECK_EQ(player.Messages().size(), 1u);
+
+    w = mw::OpenByKeys(panel.Pid(), main);
+    REQUIRE(w != nullptr);
+    Pause(200);
+    CHECK_EQ(e2e::Text(mw::ComboAt(w, mw::kKeyPlayPause)), std::string("K"));
+    ClickAt(w, mw::kRestoreKeys);
+    CHECK(WaitFor([&] { return e2e::Text(mw::ComboAt(w, mw::kKeyPlayPause)) == "E"; }, 2000));
+    ClickAt(w, mw::kKeysOn);
+    CHECK(WaitFor([&] { return !IsWindowEnabled(mw::ComboAt(w, mw::kKeyNext)); }, 2000));
+    ClickAt(w, mw::kOk);
+    CHECK(mw::WaitClosed(panel.Pid()));
+    SaveWithMouse(main, panel.Pid());
+    CHECK_EQ(Shown(mw::Dword("Keys")), std::string("0"));
+    CHECK_EQ(Shown(mw::Text("MatrixOrbitalKeys")), std::string("ABCDK-"));  // the greyed map stays as stored
+    CHECK_EQ(player.Messages().size(), 2u);
+    panel.Kill();
+    CHECK(mw::ClearValues());
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -24,6 +23,7 @@
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
 #include "tests/model/packet_model.h"
+#include "tests/support/big_clock.h"
 
 namespace {
 
@@ -82,6 +82,7 @@ std::string MakePluginsFolder(const char* name, bool withPortLibrary) {
 struct PortWrite {
     int64_t ticks, ns, us;  // the counter's ticks as recorded, and the same in ns and us
     unsigned port, value;
+    unsigned thread;  // that wrote it
 };
 
 int64_t ScaledTicks(int64_t ticks, int64_t frequency, int64_t perSecond) {
@@ -121,7 +122,7 @@ Report ReadReport(const std::string& path) {
         const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
         if (key == "w") {
             PortWrite w{};
-            std::istringstream(rest) >> w.ticks >> w.port >> w.value;
+            std::istringstream(rest) >> w.ticks >> w.port >> w.value >> w.thread;
             r.writes.push_back(w);
         } else {
             r.values.emplace(key, rest);
@@ -572,7 +573,11 @@ int CountOf(const std::vector<PtyEvent>& log, const std::string& what) {
 
 // Asks the helper for an event on a port's pty and waits until it happened.
 bool PtyCommand(const std::string& port, const std::string& what) {
-    const std::string event = what == "plug" ? "plugged" : what == "unplug" ? "unplugged" : what == "hold" ? "holding" : what;
+    const std::string event = what == "plug"                 ? "plugged"
+                              : what == "unplug"             ? "unplugged"
+                              : what.rfind("send ", 0) == 0  ? "sent"
+                              : what == "hold"               ? "holding"
+                                                             : what;
     const int before = CountOf(PtyLog(port), event);
     std::ofstream(PtyFolder() + "\\cmd-" + port + ".txt") << what << "\n";
     const bool done = WaitFor([&] { return CountOf(PtyLog(port), event) > before; }, 5000);
@@ -665,41 +670,46 @@ long long LongestAnswerUs(HWND player, DWORD ms) {
 
 namespace {
 
-// Every wait the driver promises, measured on the recorded ticks: E high for at least 1 us,
-// and from each byte's latch to the next rise of E the byte's execution time (Clear and
-// Return Home 1640 us, the reset sequence's first two function sets 4100 and 100 us, else
-// 40 us), all times the multiplier. Returns the number of waits checked; each short one is
-// a failure with its byte.
+// Every wait the controller needs, measured on the recorded ticks against the datasheet's
+// figures times the multiplier: E high for at least 450 ns, and from each byte's latch to the
+// next rise of E the byte's execution time: after the reset sequence's first two function sets
+// 4.1 ms and 100 us, after Clear and Return Home 1.64 ms, else 40 us (the execution times of
+// a chip clocked at 250 kHz, the datasheet's 1.52 ms and 37 us at 270 kHz stretched by
+// 270/250). The control register is read through the wiring of the README's table. Returns
+// the number of waits checked; each short one is a failure with its byte.
 int ExpectWaitsKept(const Report& r, int multiplier) {
-    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t us) {
-        // ticks / frequency < us * multiplier / 1e6, without rounding
-        return (toTicks - fromTicks) * 1'000'000 < us * multiplier * r.frequency;
+    const auto shortOf = [&](int64_t fromTicks, int64_t toTicks, int64_t ns) {
+        // ticks / frequency < ns * multiplier / 1e9, without rounding
+        return (toTicks - fromTicks) * 1'000'000'000 < ns * multiplier * r.frequency;
     };
-    unsigned control = ::module::kControlWrite | ::module::kControlEnableLow, data = 0;
-    int64_t roseAt = -1, latchedAt = -1, needUs = 0;
+    constexpr int64_t kEnablePulseNs = 450, kResetFirstNs = 4'100'000, kResetSecondNs = 100'000,
+                      kClearNs = 1'640'000, kExecutionNs = 40'000;
+    unsigned control = chip::wiring::ControlFor({false, false, false}), data = 0;
+    int64_t roseAt = -1, latchedAt = -1, needNs = 0;
     int resetRun = 0, checked = 0, failures = 0;
     for (const PortWrite& w : r.writes) {
         if (w.port == kPort) {
             data = w.value;
             continue;
         }
-        const bool wasHigh = !(control & ::module::kControlEnableLow), high = !(w.value & ::module::kControlEnableLow);
+        const chip::wiring::Pins was = chip::wiring::PinsOf(static_cast<uint8_t>(control)),
+                                 now = chip::wiring::PinsOf(static_cast<uint8_t>(w.value));
         control = w.value;
-        if (!wasHigh && high) {
-            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needUs) && failures++ < 5)
+        if (!was.e && now.e) {
+            if (latchedAt >= 0 && ++checked && shortOf(latchedAt, w.ticks, needNs) && failures++ < 5)
                 Note("only " + std::to_string((w.ticks - latchedAt) * 1'000'000 / r.frequency) + " us of " +
-                     std::to_string(needUs * multiplier) + " after a byte");
+                     std::to_string(needNs / 1000 * multiplier) + " after a byte");
             roseAt = w.ticks;
-        } else if (wasHigh && !high && roseAt >= 0) {
-            if (++checked && shortOf(roseAt, w.ticks, ::module::kEnablePulseUs) && failures++ < 5)
+        } else if (was.e && !now.e && roseAt >= 0) {
+            if (++checked && shortOf(roseAt, w.ticks, kEnablePulseNs) && failures++ < 5)
                 Note("E high for " + std::to_string((w.ticks - roseAt) * 1'000'000'000 / r.frequency) + " ns of " +
-                     std::to_string(::module::kEnablePulseUs * multiplier) + " us");
-            const bool instruction = !(w.value & ::module::kControlData);
-            resetRun = instruction && data == ::module::instruction::kEightBitReset ? resetRun + 1 : 0;
-            needUs = resetRun == 1   ? ::module::kResetFirstUs
-                     : resetRun == 2 ? ::module::kResetSecondUs
-                     : instruction && data >= 0x01 && data <= 0x03 ? ::module::kClearExecutionUs
-                                                                   : ::module::kExecutionUs;
+                     std::to_string(kEnablePulseNs * multiplier) + " ns");
+            const bool instruction = !now.rs;
+            resetRun = instruction && data == 0x30 ? resetRun + 1 : 0;  // function set, 8-bit
+            needNs = resetRun == 1   ? kResetFirstNs
+                     : resetRun == 2 ? kResetSecondNs
+                     : instruction && data >= 0x01 && data <= 0x03 ? kClearNs
+                                                                   : kExecutionNs;
             latchedAt = w.ticks;
         }
     }
@@ -927,6 +937,90 @@ E2E_TEST(PluginQuitLeavesAThreadStuckInThePortLibraryRunningAndStaysLoaded) {
     CHECK_EQ(replayed.settled.back().line1, std::string(16, ' '));
 }
 
+// Two cycles: the first quit comes at 0.3 s while its thread is stuck (the port library's
+// variable `hang`), the second init right after it, and the second cycle runs for laterMs.
+// Both calls return in time, the first quit says its thread was left running, the second
+// thread drives the module (its status before the second quit is its own) and quits clean.
+Report RunInitAgainAfterAStuckQuit(const char* folderName, const char* hang, const char* hangMs, const char* laterMs) {
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder(folderName, true);
+    const Report r = RunPlayer(folder, 2, nullptr, "300", nullptr, false,
+                               {{hang, hangMs}, {"QUIL_TEST_INIT_AT_ONCE", "1"}, {"QUIL_TEST_LATER_MS", laterMs}});
+    if (!r.complete) {
+        Fail(__FILE__, __LINE__, "the test player's report is incomplete");
+        return r;
+    }
+    Note("the stuck quit: " + std::to_string(r.One("quit_us") / 1000) + " ms; the init after it: " +
+         std::to_string(r.All("init_us").back() / 1000) + " ms");
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    for (long long us : r.All("init_us")) CHECK(us < 100'000);
+    for (long long us : r.All("quit_us")) CHECK(us < 1'000'000);
+    CHECK_EQ(r.Text("status_after_quit"), std::string(kStuckStatus));
+    std::vector<std::string> before;
+    for (auto [from, to] = r.values.equal_range("status_before_quit"); from != to; ++from) before.push_back(from->second);
+    CHECK_EQ(before.size() == 2 ? before[1] : std::string("(not two cycles)"), std::string("Driving the display at 0x378"));
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 0"));  // a thread was left running in it
+    const std::vector<long long> threadsAfter = r.All("threads_after");  // .back() of a temporary would dangle
+    CHECK_EQ(threadsAfter.empty() ? -1 : threadsAfter.back(), r.One("threads_before"));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    return r;
+}
+
+// Quit leaves the first thread stuck in its first write, and init comes again at once: the
+// new thread waits for the old one, which comes out, clears the module and ends; then the new
+// one alone drives it.
+E2E_TEST(PluginInitAgainAfterAStuckQuitDrivesTheModuleFromOneThreadAtATime) {
+    const StatusLeftBehind cleanup;
+    // The first write takes 1.5 s: past the first quit (at 0.3 s, waiting 0.9 s) and into the
+    // second cycle.
+    const Report r = RunInitAgainAfterAStuckQuit("quil_plugins_stuck_again", "QUIL_TEST_INPOUT_HANG_MS", "1500", "2000");
+    // Two threads wrote, one after the other: the writes change hands once.
+    REQUIRE(!r.writes.empty());
+    int handOvers = 0;
+    for (std::size_t i = 1; i < r.writes.size(); ++i) handOvers += r.writes[i].thread != r.writes[i - 1].thread;
+    CHECK_EQ(handOvers, 1);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    // The title scrolls on line 1 (its pages began at the second init, before the new thread
+    // got the module), the play status on line 2.
+    const std::string title = std::string(kTitle) + "    " + kTitle;
+    int titleShown = 0;
+    for (const Settled& s : replayed.settled)
+        titleShown += s.on && title.find(s.line1) != std::string::npos && s.line2.rfind("Playing", 0) == 0;
+    CHECK(titleShown >= 3);
+    REQUIRE(!replayed.settled.empty());
+    CHECK(!replayed.settled.back().on);  // the second quit cleared it and switched it off
+}
+
+// The same with the port library stuck inside its load, holding the system's loader: neither
+// the quit nor the init after it goes into the loader.
+E2E_TEST(PluginQuitAndInitWhileThePortLibraryIsStuckInItsLoadReturnAtOnce) {
+    const StatusLeftBehind cleanup;
+    RunInitAgainAfterAStuckQuit("quil_plugins_stuck_load", "QUIL_TEST_INPOUT_LOAD_HANG_MS", "2500", "2500");
+}
+
+// The player's own message (its close, say) calls quit and unloads the library before it
+// returns through our subclass procedure: that return still finds our code; a later quit
+// with nothing of ours on the stack lets the library go.
+E2E_TEST(PluginQuitAndUnloadFromInsideThePlayersWindowProcedureReturnSafely) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_quit_in_message", true);
+    const Report r = RunPlayer(folder, 2, nullptr, "500", nullptr, false, {{"QUIL_TEST_QUIT_IN_MESSAGE", "1"}});
+    REQUIRE(r.complete);  // the player did not crash on the way back
+    CHECK_EQ(Joined(r.All("init_result")), std::string("0 0"));
+    CHECK_EQ(r.One("answered_after_quit"), 0x2091);
+    CHECK_EQ(Joined(r.All("unloaded")), std::string("0 1"));
+    CHECK_EQ(Joined(r.All("threads_after")), Joined({r.One("threads_before"), r.One("threads_before")}));
+    CHECK_EQ(Status(), std::string("Stopped"));
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 16, model);
+    ExpectNoFaults(model);
+    CHECK_EQ(replayed.offWhileBlank, 2);  // each quit cleared the module and switched it off
+}
+
 E2E_TEST(PluginUnloadedWithoutQuitLeavesThePlayerWorking) {
     const StatusLeftBehind cleanup;
     StoreTitleOverPlayStatus();
@@ -1045,7 +1139,17 @@ E2E_TEST(PluginSerialModuleFollowsTheModuleWindowsSaveConfig) {
         saved = SaveInModuleWindow([](HWND w) { return e2e::module::PickWithKeys(w, e2e::module::kSerialPort, "COM5"); },
                                    "Driving the display on COM5 at 19200 baud");
     });
-    CHECK(e2e::module::ClearValues());  // the save wrote every value of the module window
+    // The save wrote the module window's whole set, COM5 as picked; before it only the serial
+    // values were stored.
+    std::string values;
+    for (const char* name : {"Columns", "Rows", "Module", "BaudRate", "StartupWaitMs", "DelayMultiplier"}) {
+        const auto v = e2e::module::Dword(name);
+        values += std::string(name) + "=" + (v ? std::to_string(*v) : "(none)") + " ";
+    }
+    values += "SerialPort=" + e2e::module::Text("SerialPort").value_or("(none)");
+    CHECK_EQ(values,
+             std::string("Columns=16 Rows=2 Module=1 BaudRate=19200 StartupWaitMs=0 DelayMultiplier=1 SerialPort=COM5"));
+    CHECK(e2e::module::ClearValues());
     e2e::module::ListPort(kListed5, nullptr);
     CHECK_EQ(saved, std::string("Update complete!"));
     ExpectCleanCycles(r, 1);
@@ -1313,4 +1417,184 @@ E2E_TEST(PluginPacketModuleFollowsTheModuleWindowsCommandSet) {
     Replay(replay, after);
     Note("scroll steps after the save: " + std::to_string(TitleStepsOf(replay.line1)));
     CHECK(TitleStepsOf(replay.line1) >= 2);
+}
+
+// The test player's log of the buttons that reach its window, which the key tests read: each
+// as it came, posted or sent, and the player following it as its buttons do.
+E2E_TEST(PlayerLogsEachButtonPressPostedOrSentAndFollowsIt) {
+    const std::string folder = MakePluginsFolder("quil_plugins_buttons", true);
+    const auto playState = [](HWND player) {
+        DWORD_PTR answer = 99;
+        SendMessageTimeoutA(player, WM_USER, 0, 104, SMTO_ABORTIFHUNG, 2000, &answer);
+        return static_cast<int>(answer);
+    };
+    std::vector<int> states;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        HWND player = PlayerWindow(pid);
+        if (!player) return;
+        // Stop posted, play and pause sent, pause posted again, next posted (player button numbers).
+        PostMessageA(player, WM_COMMAND, 40047, 0);
+        CHECK(WaitFor([&] { return playState(player) == 0; }, 2000));
+        states.push_back(playState(player));
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(player, WM_COMMAND, 40045, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        states.push_back(playState(player));
+        SendMessageTimeoutA(player, WM_COMMAND, 40046, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        states.push_back(playState(player));
+        PostMessageA(player, WM_COMMAND, 40046, 0);
+        CHECK(WaitFor([&] { return playState(player) == 1; }, 2000));
+        states.push_back(playState(player));
+    });
+    CHECK(r.complete);
+    std::string shown;
+    for (int s : states) shown += std::to_string(s) + " ";
+    Note("play states: " + shown);
+    CHECK(states == (std::vector<int>{0, 1, 3, 1}));
+    std::vector<std::string> commands;
+    auto [from, to] = r.values.equal_range("command");
+    for (auto it = from; it != to; ++it) {
+        std::istringstream fields(it->second);
+        long long us = 0;
+        std::string id, how;
+        fields >> us >> id >> how;
+        commands.push_back(id + " " + how);
+        Note("command " + it->second);
+    }
+    CHECK(commands == (std::vector<std::string>{"40047 posted", "40045 sent", "40046 sent", "40046 posted"}));
+}
+
+// A stopped player: the module shows the time in big digits, read back from its character
+// memory and its custom patterns; once the player plays, the layout again within a second.
+namespace {
+
+constexpr const char* kStoppedMs = "2500";
+
+struct ClockRun {
+    SYSTEMTIME before{}, after{};
+    bool Shows(const std::string& clock) const {
+        const std::string lit = testing_support::ColonLit(clock);
+        return lit == testing_support::ExpectedBigClock(before) || lit == testing_support::ExpectedBigClock(after);
+    }
+};
+
+// One screen of the module once its bytes paused: the clock read from it, or its line 2.
+struct Screen {
+    long long at;  // us on the player's counter, or ms on the pty helper's clock
+    std::string clock, line2;
+};
+
+// A cell's dots as the module shows them: a custom code's from its character memory, the
+// ROM's full cell and blank; any other character is no part of a clock.
+testing_support::CellDots DotsOf(uint8_t code, const std::function<testing_support::CellDots(uint8_t)>& custom) {
+    if (code < 8) return custom(code);
+    if (code == 0xFF) return testing_support::ClockCell('F');
+    if (code == ' ') return testing_support::CellDots{};
+    return testing_support::CellDots{0x15, 0x0A, 0x15};
+}
+
+// Clock screens first, all of the run's time, the colon on and off; then the layout, with
+// no clock after it, its first screen at most `withinOfClock` after the last clock's.
+void ExpectClockThenLayout(const ClockRun& run, const std::vector<Screen>& screens, long long withinOfClock) {
+    int clocks = 0, lit = 0, wrong = 0;
+    long long lastClock = -1, firstLayout = -1;
+    for (const Screen& s : screens) {
+        if (!s.clock.empty()) {
+            ++clocks;
+            lit += s.clock[2] == ':';
+            if (!run.Shows(s.clock) && ++wrong <= 3) Note("the clock shows '" + s.clock + "'");
+            if (firstLayout >= 0 && ++wrong <= 3) Note("a clock after the layout came back");
+            lastClock = s.at;
+        } else if (s.line2.rfind("Playing", 0) == 0 && firstLayout < 0) {
+            firstLayout = s.at;
+        }
+    }
+    Note(std::to_string(clocks) + " clock screens, " + std::to_string(lit) + " with the colon lit; expected '" +
+         testing_support::ExpectedBigClock(run.before) + "'");
+    CHECK(clocks >= 4);  // 2.5 s of a colon that changes every half second
+    CHECK(lit >= 2);
+    CHECK(clocks - lit >= 2);
+    CHECK_EQ(wrong, 0);
+    REQUIRE(firstLayout > lastClock && lastClock >= 0);
+    CHECK(firstLayout - lastClock <= withinOfClock);
+}
+
+}  // namespace
+
+E2E_TEST(PluginShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_clock", true);
+    ClockRun run;
+    GetLocalTime(&run.before);
+    const Report r = RunPlayer(folder, 1, nullptr, "4000", nullptr, false, {{"QUIL_TEST_STOPPED_MS", kStoppedMs}});
+    GetLocalTime(&run.after);
+    ExpectCleanCycles(r, 1);
+    const long long playingFrom = r.One("playing_from_us");
+    REQUIRE(playingFrom > 0 && !r.writes.empty());
+    constexpr int kWidth = 16;
+    chip::Model model;
+    std::vector<Screen> screens;
+    for (std::size_t i = 0; i < r.writes.size(); ++i) {
+        const PortWrite& w = r.writes[i];
+        model.Write(w.port == kPort + 2u ? ::module::Register::Control : ::module::Register::Data,
+                    static_cast<uint8_t>(w.value), w.ns);
+        if (i + 1 < r.writes.size() && r.writes[i + 1].us - w.us < 40'000) continue;
+        if (!model.DisplayOn()) continue;
+        const auto cell = [&](int row, int column) {
+            return DotsOf(model.Row(row, kWidth, 2)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
+        };
+        const std::vector<uint8_t> line2 = model.Row(1, kWidth, 2);
+        screens.push_back({w.us, testing_support::ReadBigClock(cell, kWidth),
+                           display::StandInText(std::string(line2.begin(), line2.end()))});
+    }
+    ExpectNoFaults(model);
+    ExpectClockThenLayout(run, screens, 1'000'000);
+    long long firstLayout = -1;
+    for (const Screen& s : screens)
+        if (firstLayout < 0 && s.clock.empty() && s.line2.rfind("Playing", 0) == 0) firstLayout = s.at;
+    Note("the layout came " + std::to_string((firstLayout - playingFrom) / 1000) + " ms after the player played");
+    CHECK(firstLayout >= playingFrom);
+    CHECK(firstLayout - playingFrom <= 1'000'000);
+}
+
+E2E_TEST(PluginSerialModuleShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const DWORD columns = 20;
+    SetPluginDword("Columns", &columns);
+    StoreSerial("COM5", 19200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_clock", false);
+    ClockRun run;
+    GetLocalTime(&run.before);
+    const Report r = RunPlayer(folder, 1, nullptr, "4000", nullptr, false, {{"QUIL_TEST_STOPPED_MS", kStoppedMs}});
+    GetLocalTime(&run.after);
+    SetPluginDword("Columns", nullptr);
+    StoreSerial(nullptr, 0, 0);
+    ExpectCleanCycles(r, 1);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    CHECK(StartsTheModule(sessions[0]));
+    orbital::Model model(20, 2);
+    std::vector<Screen> screens;
+    const auto& events = sessions[0];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const PtyEvent& e = events[i];
+        if (e.what != "d") continue;
+        model.Feed(e.bytes.data(), e.bytes.size());
+        if (i + 1 < events.size() && events[i + 1].ms - e.ms < 40) continue;
+        if (!model.BacklightOn()) continue;
+        const auto cell = [&](int row, int column) {
+            return DotsOf(model.Line(row)[static_cast<std::size_t>(column)],
+                          [&](uint8_t code) { return model.Pattern(code); });
+        };
+        screens.push_back({e.ms, testing_support::ReadBigClock(cell, 20), ScreenLine(model, 1)});
+    }
+    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("module: " + model.Faults()[i]);
+    CHECK_EQ(model.Faults().size(), 0u);
+    ExpectClockThenLayout(run, screens, 1'000);
 }

@@ -9,6 +9,7 @@
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/e2e/driver/test_player.h"
+#include "tests/support/big_clock.h"
 
 using namespace e2e;
 
@@ -396,5 +397,50 @@ E2E_TEST(PreviewShowsTheUnicodeTitlesAsTheModuleDoes) {
     player.Answers().playlistPosition = entry;
     CHECK(WaitFor([&] { return ScrollsOf(p.Line(0), kPlayerTitle); }, 3000, 20));
     CHECK(player.Quit());
+    ClosePanel(panel, main);
+}
+
+// The player stops: the preview's picture shows the time in big digits, read from the screen,
+// its colon blinking; once it plays, the layout again within a second.
+E2E_TEST(PreviewShowsTheTimeInBigDigitsWhileThePlayerIsStopped) {
+    StoreTitleOverStats();
+    TestPlayer player;
+    REQUIRE(player.Window() != nullptr);
+    player.Answers().playState = 0;
+    Panel panel;
+    HWND main = panel.Open();
+    REQUIRE(main != nullptr);
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
+    const Preview p = OpenPreview(panel, main, false);
+    REQUIRE(p.window != nullptr);
+    REQUIRE(p.display != nullptr);
+    CHECK(WaitFor([&] { return p.Status() == "Time (player stopped) - Player's track"; }, 3000, 20));
+    int lit = 0, off = 0, wrong = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 2000) {
+        const std::string clock = preview::BigClock(p.window);
+        GetLocalTime(&after);
+        const std::string shown = testing_support::ColonLit(clock);
+        if (shown != testing_support::ExpectedBigClock(before) && shown != testing_support::ExpectedBigClock(after)) {
+            if (++wrong <= 3) Note("the picture shows '" + clock + "'");
+        } else {
+            (clock[2] == ':' ? lit : off) += 1;
+        }
+        Pause(90);
+    }
+    Note(std::to_string(lit) + " looks with the colon lit, " + std::to_string(off) + " without; expected '" +
+         testing_support::ExpectedBigClock(before) + "'");
+    CHECK_EQ(wrong, 0);
+    CHECK(lit >= 3);
+    CHECK(off >= 3);
+
+    const DWORD played = GetTickCount();
+    player.Answers().playState = 1;
+    CHECK(WaitFor([&] { return ScrollsOf(p.Line(0), kPlayerTitle) && preview::BigClock(p.window).empty(); }, 3000, 20));
+    const DWORD back = GetTickCount() - played;
+    Note("the layout came back " + std::to_string(back) + " ms after the player played");
+    CHECK(back <= 1000);
+    CHECK_EQ(p.Status(), std::string("Page 1 only - Player's track"));
     ClosePanel(panel, main);
 }

@@ -6,16 +6,13 @@
 namespace chip {
 namespace {
 
+// The datasheet's figures, at the chip's typical clock of 270 kHz.
 constexpr double kExecUs = 37;          // every instruction and data write
 constexpr double kSlowExecUs = 1520;    // Clear, Return Home
 constexpr double kResetFirstUs = 4100;  // the reset sequence's first two function sets
 constexpr double kResetSecondUs = 100;
 constexpr int64_t kPowerOnNs = 15 * kMs;
-constexpr int64_t kEnablePulseNs = 1 * kUs;
-
-using module::kControlData;
-using module::kControlEnableLow;
-using module::kControlWrite;
+constexpr int64_t kEnablePulseNs = 450;  // PW_EH at the lowest supply the datasheet allows
 
 std::string Hex(unsigned v) {
     char s[8];
@@ -52,7 +49,7 @@ Model::Model(Prior prior, double execScale) : execScale_(execScale) {
             break;
         case Prior::Busy: busyUntil_ = Exec(kSlowExecUs) - 100 * kUs; break;
         case Prior::EnableHigh:
-            control_ = kControlWrite;  // E high, RS low
+            control_ = wiring::ControlFor({true, false, false});  // E high, writing, RS low
             data_ = 0xFF;
             enableRoseAt_ = -1000 * kMs;
             break;
@@ -115,23 +112,22 @@ void Model::Write(module::Register reg, uint8_t value, int64_t ns) {
         return;
     }
     if (value & 0x38) Fault(ns, "control bits 3-5 set: " + Hex(value));
-    const bool wasHigh = !(control_ & kControlEnableLow), high = !(value & kControlEnableLow);
-    const uint8_t lines = kControlData | kControlWrite;
-    if (wasHigh && (value & lines) != (control_ & lines) && high)
-        Fault(ns, "RS or R/W changed while E is high");
-    if (!wasHigh && high) {
-        if ((value & lines) != (control_ & lines)) Fault(ns, "RS or R/W set by the write that raises E");
+    const wiring::Pins was = wiring::PinsOf(control_), now = wiring::PinsOf(value);
+    const bool linesChanged = was.rs != now.rs || was.read != now.read;
+    if (was.e && now.e && linesChanged) Fault(ns, "RS or R/W changed while E is high");
+    if (!was.e && now.e) {
+        if (linesChanged) Fault(ns, "RS or R/W set by the write that raises E");
         enableRoseAt_ = ns;
     }
     control_ = value;
-    if (wasHigh && !high) {
+    if (was.e && !now.e) {
         if (ns - enableRoseAt_ < kEnablePulseNs)
-            Fault(ns, "E high for " + std::to_string(ns - enableRoseAt_) + " ns, less than 1 us");
-        if (!(value & kControlWrite)) {
+            Fault(ns, "E high for " + std::to_string(ns - enableRoseAt_) + " ns, less than 450 ns");
+        if (now.read) {
             Fault(ns, "a read cycle: R/W is high");
             return;
         }
-        Latch(value & kControlData, data_, ns);
+        Latch(now.rs, data_, ns);
     }
 }
 

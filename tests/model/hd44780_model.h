@@ -18,6 +18,26 @@ namespace chip {
 constexpr int64_t kUs = 1000;  // times are in nanoseconds
 constexpr int64_t kMs = 1000 * kUs;
 
+// The README's wiring table, read from the module's side: Strobe (control bit 0) drives E and
+// Auto Linefeed (bit 1) R/W, both inverted by the port; Init (bit 2) drives RS as written.
+namespace wiring {
+constexpr uint8_t kStrobe = 0x01, kAutoLinefeed = 0x02, kInit = 0x04;
+constexpr uint8_t kInvertedByThePort = kStrobe | kAutoLinefeed;
+// The levels on the module's pins for a control register's value.
+struct Pins {
+    bool e, read, rs;  // read: R/W high
+};
+constexpr Pins PinsOf(uint8_t control) {
+    const uint8_t pins = control ^ kInvertedByThePort;
+    return {(pins & kStrobe) != 0, (pins & kAutoLinefeed) != 0, (pins & kInit) != 0};
+}
+// The control register's value that puts those levels on the pins.
+constexpr uint8_t ControlFor(Pins p) {
+    return static_cast<uint8_t>((p.e ? kStrobe : 0) | (p.read ? kAutoLinefeed : 0) | (p.rs ? kInit : 0)) ^
+           kInvertedByThePort;
+}
+}  // namespace wiring
+
 // What the module is doing when the driver starts.
 enum class Prior {
     PoweredOn,         // power comes up as the driver starts: internal reset, then instructions
@@ -90,7 +110,7 @@ private:
 
     double execScale_;
     std::vector<std::string> faults_;
-    uint8_t control_ = module::kControlWrite | module::kControlEnableLow;
+    uint8_t control_ = wiring::ControlFor({false, false, false});  // E low, writing, RS low
     uint8_t data_ = 0;
     int64_t enableRoseAt_ = 0;
     int64_t busyUntil_ = 0;

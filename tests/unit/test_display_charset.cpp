@@ -101,7 +101,7 @@ TEST(DisplayCharset, AnsiToModuleCodes) {
     }
 }
 
-TEST(DisplayCharset, StandInsNameTheirCodesAndOnlyThreeAreShared) {
+TEST(DisplayCharset, StandInsNameTheirCodesAndOnlyTheCustomCellsAreShared) {
     std::set<char> shared;
     int codes = 0;
     for (int code = 0; code < 256; ++code) {
@@ -114,19 +114,23 @@ TEST(DisplayCharset, StandInsNameTheirCodesAndOnlyThreeAreShared) {
         EXPECT_EQ(1, std::count(back.begin(), back.end(), code)) << *s;
         if (back.size() > 1) shared.insert(*s);
     }
-    // ASCII but the backslash's and tilde's codes, the four partial cells, the full cell,
-    // twelve characters of the upper half, and the 72 glyphs there that ANSI lacks (the
-    // katakana and their signs, Greek letters, three kanji), which all read as '?'.
-    EXPECT_EQ(95 - 2 + 4 + 1 + 12 + 72, codes);
-    EXPECT_EQ((std::set<char>{'`', '{', '}', '?'}), shared) << "a progress cell and a character share these";
+    // ASCII but the backslash's and tilde's codes, the four partial cells, the clock's four
+    // cells, the full cell, twelve characters of the upper half, and the 72 glyphs there that
+    // ANSI lacks (the katakana and their signs, Greek letters, three kanji), which all read as '?'.
+    EXPECT_EQ(95 - 2 + 4 + 4 + 1 + 12 + 72, codes);
+    EXPECT_EQ((std::set<char>{'`', '{', '}', '^', '_', '=', ':', '?'}), shared)
+        << "a custom cell and a character share these";
+    // As the README's table of the window text has them.
     struct Case {
         uint8_t code;
         char standIn;
-    } cases[] = {{0, '`'}, {1, '{'}, {2, '}'}, {3, '~'}, {kFullCell, '\\'}, {'#', '#'}, {' ', ' '},
-                 {'`', '`'}, {'{', '{'}, {'}', '}'}, {0xDF, '\xB0'}, {0x5C, '\xA5'}};
+    } cases[] = {{0, '`'}, {1, '{'}, {2, '}'}, {3, '~'}, {4, '^'}, {5, '_'}, {6, '='}, {7, ':'},
+                 {kFullCell, '\\'}, {'#', '#'}, {' ', ' '}, {'`', '`'}, {'{', '{'}, {'}', '}'}, {0xDF, '\xB0'},
+                 {0x5C, '\xA5'}};
     for (const auto& c : cases) EXPECT_EQ(c.standIn, StandIn(c.code)) << int(c.code);
-    for (int code : {4, 7, 0x7E, 0x7F, 0x80, 0xE7}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
+    for (int code : {0x7E, 0x7F, 0x80, 0xE7}) EXPECT_FALSE(StandIn(static_cast<uint8_t>(code)));
     EXPECT_EQ((std::vector<uint8_t>{0, '`'}), CodesOfStandIn('`'));
+    EXPECT_EQ((std::vector<uint8_t>{7, ':'}), CodesOfStandIn(':'));
     EXPECT_EQ((std::vector<uint8_t>{3}), CodesOfStandIn('~'));
     EXPECT_EQ((std::vector<uint8_t>{kFullCell}), CodesOfStandIn('\\'));
     EXPECT_TRUE(CodesOfStandIn('\x80').empty());

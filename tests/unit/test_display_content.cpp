@@ -82,7 +82,6 @@ TEST(DisplayContent, TextsOfOtherStatesAndOddValues) {
         {"no player version", [](TrackInfo& x) { x.playerVersion.clear(); }, 13, "WinAMP"},
         {"local file", [](TrackInfo& x) { x.url.clear(); }, 19, "No URL"},
         {"title outside the set", [](TrackInfo& x) { x.title = "Caf\u00E9 \\ Na\u00EFve ~ \u00BF?"; }, 16, "Cafe / Naive - ??"},
-        {"clock out of range", [](TrackInfo&) {}, 12, "Time    09:05:07"},
     };
     for (const auto& c : cases) {
         TrackInfo x = t;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "display/clock.h"
 #include "display/playback.h"
 #include "display/player.h"
 #include "player/text.h"
@@ -105,7 +106,7 @@ struct Driver {
         return s;
     }
 
-    TimeOfDay Clock() { return {Int(-30, 30), Int(-70, 70), Int(-70, 70)}; }
+    TimeOfDay Clock() { return {Int(-30, 30), Int(-70, 70), Int(-70, 70), Int(-10, 1'010), Chance(50), Chance(50)}; }
     int Width() { return Chance(80) ? (Chance(50) ? 16 : 20) : Int(kMinWidth, kMaxWidth); }
 };
 
@@ -127,7 +128,7 @@ void ExpectWellFormed(const Frame& f, int width, int rows = 2) {
         for (uint8_t code : f.rows[r]) {
             if (code < kCustomCells) {
                 ASSERT_TRUE(f.custom[code].has_value()) << "custom code " << int(code) << " without its pattern";
-                EXPECT_EQ(PartialCell(code), *f.custom[code]);
+                EXPECT_EQ(code < kPartialCells ? PartialCell(code) : ClockPattern(code), *f.custom[code]);
             } else {
                 ASSERT_TRUE(HasGlyph(code)) << "code " << int(code) << " has no pattern";
             }
@@ -240,6 +241,8 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
         const TimeOfDay clock = d.Clock();
         int width = d.Width();
         int rows = d.Chance(30) ? 4 : 2;
+        bool bigClock = true;
+        const bool stopped = track.playState != kPlaying && track.playState != kPaused;
         for (int op = 0; op < 200; ++op) {
             const int pageBefore = p.Page();
             const bool pausedBefore = p.Paused();
@@ -258,6 +261,9 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
                 width = d.Width();
             } else if (what < 24) {
                 rows = 6 - rows;
+            } else if (what < 26) {
+                bigClock = d.Chance(50);
+                p.SetBigClock(bigClock);
             } else {
                 mayChangePage = !pausedBefore;
             }
@@ -272,7 +278,11 @@ TEST(DisplayRandom, PlaybackOverRandomOperations) {
             if (!mayChangePage) {
                 ASSERT_EQ(pageBefore, p.Page()) << "the page switched while paused";
             }
-            if (rows == 4) {
+            const int shownWidth = rows == 4 ? std::min(width, kMaxFourRowWidth) : width;
+            ASSERT_EQ(bigClock && stopped && shownWidth >= 13, p.ShowsClock());
+            if (p.ShowsClock()) {
+                ASSERT_EQ(0u, p.Status().rfind("Time (player stopped)", 0)) << p.Status();
+            } else if (rows == 4) {
                 ASSERT_EQ(0, p.Page()) << "four rows have no pages";
                 ASSERT_EQ(layout.bothPages ? "Lines 1-4" : "Lines 1-2 only", p.Status().substr(0, layout.bothPages ? 9 : 14));
             } else {

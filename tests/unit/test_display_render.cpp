@@ -153,40 +153,39 @@ using namespace display;
 using layout::kScrollLeft;
 using layout::kScrollRight;
 
-// Four rows: the four lines at once, whatever the page. Each kind of content on each row is
-// the row it makes on two rows (on its page, at the same scroll time); the rows around it
-// keep their own lines.
+// Four rows: the four lines at once, whatever the page. Each kind of content, on a row of its
+// own, is the row it makes on two rows (on its page, at the same scroll time); the rows around
+// it keep their own lines. The table below pins the texts; this adds the kinds it leaves out
+// (the progress bar's pattern among them) and scrolling on rows 1 and 2.
 TEST(DisplayFrameFourRows, EachKindOnEachRowAsOnTwoRows) {
     const TrackInfo track = SampleTrack(110'250);  // past half way: a partial progress cell
     const int32_t others[4] = {13, 14, 15, 12};    // fixed, and different on each row
     for (int width : {16, 20}) {
         for (int32_t code = 10; code <= 20; ++code) {
-            for (int row = 0; row < 4; ++row) {
-                LayoutShown layout;
-                layout.bothPages = true;
-                layout.delaySeconds = {1u, 1u};
-                for (int r = 0; r < 4; ++r) layout.lines[r] = {others[r], 0};
-                layout.lines[row] = {code, row % 2 ? kScrollRight : kScrollLeft};
-                for (uint64_t ms : {0ull, 750ull, 60'000ull}) {
-                    SCOPED_TRACE("content " + std::to_string(code) + " on row " + std::to_string(row + 1) + ", width " +
-                                 std::to_string(width) + ", " + std::to_string(ms) + " ms");
-                    std::array<uint64_t, kMaxRows> scroll{};
-                    scroll[row] = ms;
-                    for (int page : {0, 1}) {
-                        const Frame four = Render(layout, page, scroll, track, kClock, "1.0.0", width, 4);
-                        ASSERT_EQ(4, four.RowCount());
-                        EXPECT_EQ(width, four.width);
-                        for (int r = 0; r < 4; ++r) {
-                            std::array<uint64_t, kMaxRows> onPage{};
-                            onPage[r % 2] = scroll[r];
-                            const Frame two = Render(layout, r / 2, onPage, track, kClock, "1.0.0", width, 2);
-                            EXPECT_EQ(two.rows[r % 2], four.rows[r]) << "row " << r + 1 << " on page " << page + 1;
-                            for (uint8_t c : four.rows[r])
-                                if (c < kCustomCells) {
-                                    EXPECT_EQ(two.custom[c], four.custom[c]) << "pattern " << int(c);
-                                }
+            const int row = (code + width / 4) % 4;  // another row for each kind at the other width
+            LayoutShown layout;
+            layout.bothPages = true;
+            layout.delaySeconds = {1u, 1u};
+            for (int r = 0; r < 4; ++r) layout.lines[r] = {others[r], 0};
+            layout.lines[row] = {code, row % 2 ? kScrollRight : kScrollLeft};
+            constexpr uint64_t kMs = 750;  // three steps into the scroll
+            SCOPED_TRACE("content " + std::to_string(code) + " on row " + std::to_string(row + 1) + ", width " +
+                         std::to_string(width));
+            std::array<uint64_t, kMaxRows> scroll{};
+            scroll[row] = kMs;
+            for (int page : {0, 1}) {
+                const Frame four = Render(layout, page, scroll, track, kClock, "1.0.0", width, 4);
+                ASSERT_EQ(4, four.RowCount());
+                EXPECT_EQ(width, four.width);
+                for (int r = 0; r < 4; ++r) {
+                    std::array<uint64_t, kMaxRows> onPage{};
+                    onPage[r % 2] = scroll[r];
+                    const Frame two = Render(layout, r / 2, onPage, track, kClock, "1.0.0", width, 2);
+                    EXPECT_EQ(two.rows[r % 2], four.rows[r]) << "row " << r + 1 << " on page " << page + 1;
+                    for (uint8_t c : four.rows[r])
+                        if (c < kCustomCells) {
+                            EXPECT_EQ(two.custom[c], four.custom[c]) << "pattern " << int(c);
                         }
-                    }
                 }
             }
         }

@@ -62,10 +62,9 @@ public:
             data_ = value;
             return;
         }
-        const bool wasHigh = !(control_ & module::kControlEnableLow);
+        const chip::wiring::Pins was = chip::wiring::PinsOf(control_), now = chip::wiring::PinsOf(value);
         control_ = value;
-        if (wasHigh && (value & module::kControlEnableLow))
-            latched.push_back({bool(value & module::kControlData), data_, now_});
+        if (was.e && !now.e) latched.push_back({now.rs, data_, now_});
     }
     void WaitMicroseconds(uint32_t us) override { now_ += int64_t(us) * kUs; }
     std::vector<Latched> latched;
@@ -533,7 +532,7 @@ TEST(ChipModel, RefusesWhatTheChipWouldNotTake) {
         const char* fault;  // part of the first fault; "" for none
     } cases[] = {
         {"a good byte", Prior::EightBit, [](RawWrites& w) { w.Byte(true, 'A'); }, ""},
-        {"E high 500 ns", Prior::EightBit, [](RawWrites& w) { w.Byte(true, 'A', 500); }, "less than 1 us"},
+        {"E high 400 ns", Prior::EightBit, [](RawWrites& w) { w.Byte(true, 'A', 400); }, "less than 450 ns"},
         {"function set at 10 ms after power-on", Prior::PoweredOn,
          [](RawWrites& w) { w.now = 10 * kMs; w.Byte(false, 0x30); }, "while busy"},
         {"second reset byte 1 ms after the first", Prior::PoweredOn,

@@ -242,7 +242,7 @@ TEST(SerialModuleRandom, TheScreenFollowsEveryFrameAndHealsWithinTenSeconds) {
         int32_t top = Int(10, 20), bottom = Int(10, 20);
         uint64_t now = static_cast<uint64_t>(Int(0, 1'000'000)), played = static_cast<uint64_t>(Int(0, 400'000));
         std::optional<uint64_t> lostAt;  // a byte lost on the cable, and when
-        bool everLost = false;
+        std::size_t refusedBefore = 0;    // the model's refusals up to the last heal
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             const uint64_t dt = Chance(3) ? static_cast<uint64_t>(Int(10'000, 30'000)) : static_cast<uint64_t>(Int(0, 500));
             now += dt;
@@ -266,20 +266,18 @@ TEST(SerialModuleRandom, TheScreenFollowsEveryFrameAndHealsWithinTenSeconds) {
             const int before = m.Count().bytes;
             d.Show(f, now);
             link.LoseByteAt(-1);
-            if (link.Lost() != lostBefore) {
-                lostAt = now;
-                everLost = true;
-            }
+            if (link.Lost() != lostBefore) lostAt = now;
             // Never more than a full write: each line's cursor and cells, the custom characters.
             ASSERT_LE(m.Count().bytes - before, rows * (4 + width) + 11 * f.CustomInUse()) << "step " << step;
-            if (lostAt && now - *lostAt >= 10'000) lostAt.reset();  // a full write has come since
+            // A byte lost inside a command may make the next bytes a wrong one until a full
+            // write has come; the driver itself never sends one.
+            if (lostAt && now - *lostAt >= 10'000) {  // a full write has come since
+                lostAt.reset();
+                refusedBefore = m.Faults().size();
+            }
             if (!lostAt) {
                 ASSERT_TRUE(Shows(m, f)) << "step " << step;
-            }
-            // A byte lost inside a command may make the next bytes a wrong one; the driver
-            // itself never sends one.
-            if (!everLost) {
-                ASSERT_EQ("", Faults(m)) << "step " << step;
+                ASSERT_EQ(refusedBefore, m.Faults().size()) << "step " << step << ": " << m.Faults().back();
             }
         }
         d.Stop();

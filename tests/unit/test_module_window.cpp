@@ -158,7 +158,8 @@ TEST_F(ModuleWindowTest, SerialModuleIsStoredWithTheLayoutThenThePlayerIsToldOnc
     want.delayMultiplier = 1;
     EXPECT_EQ(Stored(), want);
     EXPECT_EQ(Written(), (std::vector<std::string>{"Columns", "Rows", "Module", "SerialPort", "BaudRate",
-                                                   "StartupWaitMs", "DelayMultiplier", "CommandSet"}));
+                                                   "StartupWaitMs", "DelayMultiplier", "Keys", "MatrixOrbitalKeys",
+                                                   "PacketKeys", "BigClock", "CommandSet"}));
     const auto port = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
                                    [](const auto& w) { return w.name == "SerialPort"; });
     ASSERT_NE(port, platform.valueWrites.end());
@@ -167,7 +168,7 @@ TEST_F(ModuleWindowTest, SerialModuleIsStoredWithTheLayoutThenThePlayerIsToldOnc
     // The layout first and its read-back, then the module's values, then one message.
     const auto at = [&](const std::string& e) { return std::find(log.begin(), log.end(), e) - log.begin(); };
     EXPECT_LT(at("SaveRegistry"), at("WritePluginValue Columns"));
-    EXPECT_LT(at("WritePluginValue DelayMultiplier"), at("SendMessage"));
+    EXPECT_LT(at("WritePluginValue PacketKeys"), at("SendMessage"));
     ASSERT_EQ(platform.sent.size(), 1u);
     EXPECT_EQ(platform.sent[0].message, platform.registeredMessage);
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -298,6 +299,48 @@ TEST_F(ModuleWindowTest, CancelAndTheCloseBoxKeepNothing) {
     EXPECT_FALSE(fvarlo->ModuleShown().Serial());
     fvarlo->UserClick(fvarlo->Button1);
     EXPECT_TRUE(platform.valueWrites.empty());
+}
+
+// "Show the time in big digits while the player is stopped": on when nothing is stored, as
+// stored otherwise (a value out of range counts as on); unticked and OK it goes with Save
+// Config, which tells the player once.
+TEST_F(ModuleWindowTest, BigClockSwitchIsShownAndStoredWithTheLayout) {
+    struct Case {
+        const char* what;
+        std::map<std::string, Value> stored;
+        bool checked;
+    } cases[] = {{"nothing stored", {}, true},
+                 {"0", {{"BigClock", Dword(0)}}, false},
+                 {"1", {{"BigClock", Dword(1)}}, true},
+                 {"2", {{"BigClock", Dword(2)}}, true},
+                 {"REG_SZ", {{"BigClock", Text("0")}}, true}};
+    for (const auto& c : cases) {
+        platform.pluginValues = c.stored;
+        Build();
+        Open([&](forms::TModuleWindow& w) {
+            EXPECT_EQ(c.checked, w.BigClockCheckBox.Checked()) << c.what;
+            EXPECT_EQ("Show the time in big digits while the player is stopped", w.BigClockCheckBox.Caption());
+            w.UserClick(w.CancelButton);
+        });
+    }
+
+    platform.pluginValues = {};
+    platform.playerWindow = 0x77;
+    Build();
+    Open([](forms::TModuleWindow& w) {
+        w.UserClick(w.BigClockCheckBox);
+        w.UserClick(w.OkButton);
+    });
+    EXPECT_FALSE(fvarlo->ModuleShown().bigClock);
+    EXPECT_TRUE(platform.valueWrites.empty()) << "OK stores nothing by itself";
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_FALSE(Stored().bigClock);
+    const auto big = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
+                                  [](const auto& w) { return w.name == "BigClock"; });
+    ASSERT_NE(big, platform.valueWrites.end());
+    EXPECT_EQ(big->type, layout::kTypeDword);
+    EXPECT_EQ(big->data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(platform.sent.size(), 1u) << "the player is told once";
 }
 
 // The accepted values reopen as they were left, before and after the save.
@@ -442,8 +485,205 @@ TEST(SerialPortName, TakesCom1ToCom256InAnyCase) {
             EXPECT_EQ(*got, want) << text;
         }
     }
-    for (uint32_t rate : layout::kBaudRates) EXPECT_TRUE(layout::IsBaudRate(rate));
-    for (uint32_t rate : {0u, 300u, 4800u, 19201u, 230400u}) EXPECT_FALSE(layout::IsBaudRate(rate)) << rate;
+    // The rates the README lists, and their neighbours.
+    for (uint32_t rate : {9600u, 19200u, 38400u, 57600u, 115200u}) EXPECT_TRUE(layout::IsBaudRate(rate)) << rate;
+    for (uint32_t rate : {0u, 300u, 4800u, 9599u, 14400u, 19201u, 28800u, 56000u, 76800u, 115201u, 230400u})
+        EXPECT_FALSE(layout::IsBaudRate(rate)) << rate;
+}
+
+// The keys part: the six actions' keys (previous, next, volume up, volume down, play/pause,
+// stop), a Matrix Orbital module's by letter, a packet module's by name; the defaults as the
+// README gives them.
+std::vector<std::string> KeysShown(forms::TModuleWindow& w) {
+    std::vector<std::string> keys;
+    for (ui::ComboBox* b : {&w.KeyPreviousBox, &w.KeyNextBox, &w.KeyVolumeUpBox, &w.KeyVolumeDownBox, &w.KeyPlayPauseBox,
+                            &w.KeyStopBox})
+        keys.push_back(b->Text());
+    return keys;
+}
+using Keys = std::vector<std::string>;
+const Keys kLetterDefaults{"A", "B", "C", "D", "E", "F"};
+const Keys kNamedDefaults{"Left", "Right", "Up", "Down", "Enter", "Exit"};
+
+void ChooseKeys(forms::TModuleWindow& w, const Keys& keys) {
+    ui::ComboBox* boxes[] = {&w.KeyPreviousBox, &w.KeyNextBox, &w.KeyVolumeUpBox, &w.KeyVolumeDownBox, &w.KeyPlayPauseBox, &w.KeyStopBox};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto& items = boxes[i]->Items();
+        const auto at = std::find(items.begin(), items.end(), keys[i]);
+        if (at != items.end())
+            w.UserPick(*boxes[i], static_cast<int>(at - items.begin()));
+        else
+            w.UserEdit(*boxes[i], keys[i]);
+    }
+}
+
+TEST_F(ModuleWindowTest, ShowsTheStoredKeysOfTheModulesCommandSet) {
+    Keys letters{"None"};
+    for (char c = 'A'; c <= 'Y'; ++c) letters.push_back(std::string(1, c));
+    const Keys names{"None", "Up", "Down", "Left", "Right", "Enter", "Exit"};
+    const struct Case {
+        const char* what;
+        std::map<std::string, Value> stored;
+        Keys shown, items;
+        bool on, enabled;
+    } cases[] = {
+        {"nothing stored but a serial module", {{"Module", Dword(1)}}, kLetterDefaults, letters, true, true},
+        {"a packet module", {{"Module", Dword(1)}, {"CommandSet", Dword(1)}}, kNamedDefaults, names, true, true},
+        {"a map of its own", {{"Module", Dword(1)}, {"MatrixOrbitalKeys", Text("Y-AK-B")}, {"PacketKeys", Text("EXLRUD")}},
+         {"Y", "None", "A", "K", "None", "B"}, letters, true, true},
+        {"the packet map of its own", {{"Module", Dword(1)}, {"CommandSet", Dword(1)}, {"PacketKeys", Text("EXLR-D")}},
+         {"Enter", "Exit", "Left", "Right", "None", "Down"}, names, true, true},
+        {"a key twice reads as the defaults", {{"Module", Dword(1)}, {"MatrixOrbitalKeys", Text("ABCDEA")}}, kLetterDefaults, letters, true, true},
+        {"a letter past Y", {{"Module", Dword(1)}, {"MatrixOrbitalKeys", Text("ZBCDEF")}}, kLetterDefaults, letters, true, true},
+        {"a map of another type", {{"Module", Dword(1)}, {"MatrixOrbitalKeys", Dword(7)}}, kLetterDefaults, letters, true, true},
+        {"the keys off", {{"Module", Dword(1)}, {"Keys", Dword(0)}}, kLetterDefaults, letters, false, false},
+        {"a parallel module has no keys", {}, kLetterDefaults, letters, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.pluginValues = c.stored;
+        Build();
+        Open([&](forms::TModuleWindow& w) {
+            EXPECT_EQ(KeysShown(w), c.shown);
+            EXPECT_EQ(w.KeyStopBox.Items(), c.items);
+            EXPECT_EQ(w.KeysOnBox.Checked(), c.on);
+            EXPECT_EQ(w.KeysOnBox.Enabled(), c.stored.count("Module") > 0);
+            EXPECT_EQ(w.KeyPreviousBox.Enabled(), c.enabled);
+            EXPECT_EQ(w.Get<ui::Control>("KeyStopLabel").Enabled(), c.enabled);
+            EXPECT_EQ(w.RestoreKeysButton.Enabled(), c.enabled);
+            w.UserClick(w.OkButton);
+        });
+        EXPECT_TRUE(host.boxes.empty());
+        host.boxes.clear();
+    }
+}
+
+// The user's path: new keys, OK, Save Config; stored as the plugin reads them, the player told
+// once, the other family's map left as it was.
+TEST_F(ModuleWindowTest, ChangedKeysAreStoredWithTheOtherModuleValues) {
+    const struct Case {
+        const char* what;
+        std::map<std::string, Value> stored;
+        Keys chosen;
+        const char* name;         // the map written
+        std::string stored_map;   // as the registry holds it
+        const char* other;        // the other map
+        std::string other_map;
+    } cases[] = {
+        {"Matrix Orbital letters", {{"Module", Dword(1)}}, {"K", "L", "None", "d", " Y ", "A"}, "MatrixOrbitalKeys", "KL-DYA",
+         "PacketKeys", "LRUDEX"},
+        {"packet keys by name, in any case", {{"Module", Dword(1)}, {"CommandSet", Dword(1)}},
+         {"Exit", "enter", "Down", "Up", "None", "LEFT"}, "PacketKeys", "XEDU-L", "MatrixOrbitalKeys", "ABCDEF"},
+    };
+    platform.playerWindow = 0x77;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.pluginValues = c.stored;
+        platform.valueWrites.clear();
+        platform.sent.clear();
+        Build();
+        Open([&](forms::TModuleWindow& w) {
+            ChooseKeys(w, c.chosen);
+            w.UserClick(w.OkButton);
+        });
+        EXPECT_TRUE(platform.valueWrites.empty()) << "the window's OK stores nothing by itself";
+        fvarlo->UserClick(fvarlo->Button1);
+        EXPECT_EQ(platform.pluginValues[c.name], Text(c.stored_map));
+        EXPECT_EQ(platform.pluginValues[c.other], Text(c.other_map));
+        EXPECT_EQ(platform.pluginValues["Keys"], Dword(1));
+        EXPECT_EQ(platform.sent.size(), 1u);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].caption, "Update complete!");
+        host.boxes.clear();
+        Open([&](forms::TModuleWindow& w) {
+            const Keys again = KeysShown(w);
+            EXPECT_EQ(again[0], c.chosen[0]) << "reopens on what was stored";
+            w.UserClick(w.CancelButton);
+        });
+    }
+}
+
+TEST_F(ModuleWindowTest, KeysOffRestoreDefaultsAndTheGreyedMap) {
+    platform.pluginValues = {{"Module", Dword(1)}, {"MatrixOrbitalKeys", Text("KLMNOP")}};
+    Build();
+    // Off: the map greys and stays as stored, whatever its boxes hold.
+    Open([](forms::TModuleWindow& w) {
+        w.UserClick(w.KeysOnBox);
+        EXPECT_FALSE(w.KeyNextBox.Enabled());
+        EXPECT_FALSE(w.RestoreKeysButton.Enabled());
+        w.KeyNextBox.SetText("nonsense");
+        w.UserClick(w.OkButton);
+    });
+    EXPECT_TRUE(host.boxes.empty());
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_EQ(platform.pluginValues["Keys"], Dword(0));
+    EXPECT_EQ(platform.pluginValues["MatrixOrbitalKeys"], Text("KLMNOP"));
+    host.boxes.clear();
+    // On again, and the defaults restored.
+    Open([](forms::TModuleWindow& w) {
+        EXPECT_FALSE(w.KeysOnBox.Checked());
+        w.UserClick(w.KeysOnBox);
+        EXPECT_TRUE(w.KeyNextBox.Enabled());
+        EXPECT_EQ(KeysShown(w), (Keys{"K", "L", "M", "N", "O", "P"}));
+        w.UserClick(w.RestoreKeysButton);
+        EXPECT_EQ(KeysShown(w), kLetterDefaults);
+        w.UserClick(w.OkButton);
+    });
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_EQ(platform.pluginValues["Keys"], Dword(1));
+    EXPECT_EQ(platform.pluginValues["MatrixOrbitalKeys"], Text("ABCDEF"));
+    // A parallel module has no keys: its part is greyed and what is stored stays.
+    platform.valueWrites.clear();
+    Open([](forms::TModuleWindow& w) {
+        w.UserClick(w.ParallelButton);
+        EXPECT_FALSE(w.KeysOnBox.Enabled());
+        EXPECT_FALSE(w.KeyStopBox.Enabled());
+        w.KeyStopBox.SetText("A");
+        w.UserClick(w.OkButton);
+    });
+    fvarlo->UserClick(fvarlo->Button1);
+    EXPECT_EQ(platform.pluginValues["MatrixOrbitalKeys"], Text("ABCDEF"));
+}
+
+// A map that makes no sense is refused in the window, which stays up; nothing is stored.
+TEST_F(ModuleWindowTest, AKeyTwiceOrANameOfNoKeyIsRefused) {
+    const struct Case {
+        const char* what;
+        std::map<std::string, Value> stored;
+        Keys chosen;
+        const char* box;
+    } cases[] = {
+        {"a letter twice", {{"Module", Dword(1)}}, {"A", "B", "C", "D", "A", "F"},
+         "A is the key of both Previous track and Play/pause. Choose another key for one of them."},
+        {"a letter past Y", {{"Module", Dword(1)}}, {"A", "B", "C", "Z"},
+         "\"Z\" is not a key of the module. Choose the key for Volume down from the list."},
+        {"a packet key twice", {{"Module", Dword(1)}, {"CommandSet", Dword(1)}}, {"Left", "Right", "Up", "Down", "Enter", "left"},
+         "Left is the key of both Previous track and Stop. Choose another key for one of them."},
+        {"a letter for a packet module", {{"Module", Dword(1)}, {"CommandSet", Dword(1)}}, {"A"},
+         "\"A\" is not a key of the module. Choose the key for Previous track from the list."},
+        {"nothing", {{"Module", Dword(1)}}, {"A", ""},
+         "\"\" is not a key of the module. Choose the key for Next track from the list."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.pluginValues = c.stored;
+        Build();
+        int result = -1;
+        Open([&](forms::TModuleWindow& w) {
+            ChooseKeys(w, c.chosen);
+            w.UserClick(w.OkButton);
+            result = w.ModalResult();
+            w.UserClick(w.CancelButton);
+        });
+        EXPECT_EQ(result, ui::mrNone) << "the window stays up";
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].caption, "Error");
+        EXPECT_EQ(host.boxes[0].text, c.box);
+        host.boxes.clear();
+        fvarlo->UserClick(fvarlo->Button1);
+        EXPECT_TRUE(platform.valueWrites.empty());
+        host.boxes.clear();
+    }
 }
 
 }  // namespace

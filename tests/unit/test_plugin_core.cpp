@@ -159,6 +159,7 @@ TEST_F(PluginCoreTest, FourRowsShowAllLinesAndAChangeOfRowsRestarts) {
 TEST_F(PluginCoreTest, NonsenseFromThePlayerShowsAStoppedEmptyTrackOrClampedValues) {
     env.settings.layout.lines[0] = {10, 0};  // Play Status over the title
     env.settings.layout.lines[1] = {16, 1};
+    env.settings.bigClock = false;  // else the clock shows the stopped track's time
     core.Start();
     env.answers = player::Answers{};  // nothing answered: no player
     Run(kTickMs);
@@ -174,6 +175,31 @@ TEST_F(PluginCoreTest, NonsenseFromThePlayerShowsAStoppedEmptyTrackOrClampedValu
     env.answers.lengthSeconds = 60;
     Run(kTickMs);
     EXPECT_EQ("Playing     1:00", Line1());
+}
+
+// The time in big digits from the first tick after the player stops, the layout from the
+// first one after it plays; turned off by the settings' switch, on the panel's save.
+TEST_F(PluginCoreTest, StoppedShowsTheClockUnlessTurnedOff) {
+    core.Start();
+    const std::string playing = out.shown.back();
+    const std::size_t frames = out.shown.size();
+    env.answers.playState = 0;
+    Run(kTickMs);
+    ASSERT_EQ(frames + 1, out.shown.size()) << "a frame at the first tick";
+    EXPECT_TRUE(core.Playing().ShowsClock());
+    EXPECT_NE(playing.substr(0, 16), Line1());
+    EXPECT_EQ(core.Playing().CurrentFrame().Text(), out.shown.back());
+    env.answers.playState = 1;
+    Run(kTickMs);
+    EXPECT_FALSE(core.Playing().ShowsClock());
+    EXPECT_EQ(playing.substr(18), out.shown.back().substr(18)) << "Play Status again";
+    env.answers.playState = 0;
+    env.settings.bigClock = false;
+    core.Reload();
+    Run(kTickMs);
+    EXPECT_FALSE(core.Playing().ShowsClock());
+    EXPECT_EQ("Fenwick Lane - C\r\nStopped         ", out.shown.back());
+    EXPECT_TRUE(out.restarts.size() == 1) << "the switch does not start the module again";
 }
 
 TEST_F(PluginCoreTest, NothingHappensBeforeStart) {

@@ -96,6 +96,31 @@ TEST(PluginSettings, RowsFromTheStoredValue) {
     }
 }
 
+// BigClock: 1 or missing shows the time while stopped, 0 does not; anything else is the
+// default, on, and the status names it.
+TEST(PluginSettings, BigClockFromTheStoredValue) {
+    struct Case {
+        const char* what;
+        StoredValue value;
+        bool want;
+        const char* ignored;
+    } cases[] = {
+        {"missing", StoredValue{}, true, ""},
+        {"1", Dword(1), true, ""},
+        {"0", Dword(0), false, ""},
+        {"2", Dword(2), true, "BigClock 2 ignored: 0-1"},
+        {"REG_SZ \"0\"", Raw(1, {'0', 0}), true, "BigClock ignored: not a REG_DWORD"},
+    };
+    for (const auto& c : cases) {
+        const layout::RecordHeader none{};
+        const Settings s = SettingsFrom(0x378, none, [&](const char* name) {
+            return std::string(name) == "BigClock" ? c.value : StoredValue{};
+        });
+        EXPECT_EQ(c.want, s.bigClock) << c.what;
+        EXPECT_EQ(c.ignored, s.module.ignored) << c.what;
+    }
+}
+
 TEST(PluginSettings, AStoredLayoutPlaysAsThePanelLoadsIt) {
     const Settings s = Stored(2, {16, 1, 11, 0, 1000}, {18, 2, 12, 0, 1000}, 0x278);
     EXPECT_EQ(16, s.layout.lines[0].content);
@@ -284,9 +309,73 @@ TEST(PluginStatus, TextsForTheUser) {
     EXPECT_EQ("The module on COM3 does not answer", SerialStatusText(SerialState::Silent, "COM3", 115200));
     EXPECT_EQ("Driving the display on COM3 at 115200 baud (Crystalfontz packet)",
               SerialStatusText(SerialState::Driving, "COM3", 115200, {}, "Crystalfontz packet"));
+    EXPECT_EQ("Stopping: the port COM7 did not return in time; the plugin stays loaded until Winamp closes",
+              SerialStatusText(SerialState::Stuck, "COM7", 9600));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud", WithIgnored("Driving the display on COM3 at 19200 baud", {}));
     EXPECT_EQ("Driving the display on COM3 at 19200 baud; StartupWaitMs 20000 ignored: 0-10000",
               WithIgnored("Driving the display on COM3 at 19200 baud", "StartupWaitMs 20000 ignored: 0-10000"));
+}
+
+}  // namespace
+
+namespace {
+
+Settings AllFrom(const std::map<std::string, StoredValue>& values) {
+    return SettingsFrom(0, layout::RecordHeader{0, nullptr}, [&](const char* name) {
+        const auto it = values.find(name);
+        return it == values.end() ? StoredValue{} : it->second;
+    });
+}
+
+// The keys' switch and the two maps (in the actions' order: previous, next, volume up, volume
+// down, play/pause, stop); a map that makes no sense reads as the defaults and is named.
+TEST(PluginSettings, TheKeysAndTheirMaps) {
+    const layout::KeyMap matrixDefaults{'A', 'B', 'C', 'D', 'E', 'F'}, packetDefaults{'L', 'R', 'U', 'D', 'E', 'X'};
+    const Settings none = AllFrom({});
+    EXPECT_TRUE(none.keys.on);
+    EXPECT_EQ(matrixDefaults, none.keys.matrixOrbital);
+    EXPECT_EQ(packetDefaults, none.keys.packet);
+    EXPECT_EQ(matrixDefaults, none.keys.For(layout::kMatrixOrbital));
+    EXPECT_EQ(packetDefaults, none.keys.For(layout::kCrystalfontzPacket));
+
+    const Settings set = AllFrom({{"Keys", Dword(0)}, {"MatrixOrbitalKeys", Sz("Y-AK-B")}, {"PacketKeys", Sz("XEDURL")}});
+    EXPECT_FALSE(set.keys.on);
+    EXPECT_EQ((layout::KeyMap{'Y', '-', 'A', 'K', '-', 'B'}), set.keys.matrixOrbital);
+    EXPECT_EQ((layout::KeyMap{'X', 'E', 'D', 'U', 'R', 'L'}), set.keys.packet);
+    EXPECT_EQ("", set.module.ignored);
+    EXPECT_EQ(none.module, set.module) << "a changed map does not start the module again";
+
+    const struct Case {
+        const char* what;
+        const char* name;
+        StoredValue value;
+        const char* ignored;  // "": the value is used
+    } cases[] = {
+        {"a key twice", "MatrixOrbitalKeys", Sz("ABCDEA"), "MatrixOrbitalKeys ABCDEA ignored: six of A-Y or -, none twice"},
+        {"a letter past Y", "MatrixOrbitalKeys", Sz("ABCDEZ"), "MatrixOrbitalKeys ABCDEZ ignored: six of A-Y or -, none twice"},
+        {"small letters", "MatrixOrbitalKeys", Sz("abcdef"), "MatrixOrbitalKeys abcdef ignored: six of A-Y or -, none twice"},
+        {"five keys", "MatrixOrbitalKeys", Sz("ABCDE"), "MatrixOrbitalKeys ABCDE ignored: six of A-Y or -, none twice"},
+        {"seven keys", "PacketKeys", Sz("LRUDEXL"), "PacketKeys LRUDEXL ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"a letter that is no packet key", "PacketKeys", Sz("LRUDEA"), "PacketKeys LRUDEA ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"a packet key twice", "PacketKeys", Sz("LLUDEX"), "PacketKeys LLUDEX ignored: six of U, D, L, R, E, X or -, none twice"},
+        {"another type", "MatrixOrbitalKeys", Raw(layout::kTypeBinary, {'A', 'B', 'C', 'D', 'E', 'F'}), "MatrixOrbitalKeys ignored: not a REG_SZ"},
+        {"a DWORD", "PacketKeys", Dword(0x4C52), "PacketKeys ignored: not a REG_SZ"},
+        {"none for every action", "MatrixOrbitalKeys", Sz("------"), ""},
+        {"the switch at 2", "Keys", Dword(2), "Keys 2 ignored: 0-1"},
+        {"the switch as text", "Keys", Sz("0"), "Keys ignored: not a REG_DWORD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Settings got = AllFrom({{c.name, c.value}});
+        EXPECT_EQ(c.ignored, got.module.ignored);
+        if (*c.ignored) {
+            EXPECT_EQ(none.keys, got.keys);
+        }
+    }
+    // One unusable map leaves the other alone.
+    const Settings one = AllFrom({{"MatrixOrbitalKeys", Sz("AAAAAA")}, {"PacketKeys", Sz("EXLRUD")}});
+    EXPECT_EQ(matrixDefaults, one.keys.matrixOrbital);
+    EXPECT_EQ((layout::KeyMap{'E', 'X', 'L', 'R', 'U', 'D'}), one.keys.packet);
 }
 
 }  // namespace

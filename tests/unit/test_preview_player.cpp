@@ -14,6 +14,7 @@
 #include "display/render.h"
 #include "forms/CustomPortDlg.h"
 #include "forms/DisplayPreview.h"
+#include "forms/ModuleWindow.h"
 #include "forms/Winampform.h"
 #include "tests/unit/fakes.h"
 
@@ -410,6 +411,46 @@ TEST_F(PreviewWithPlayer, PausedWhileThePlayerGoes) {
     Play(500);
     EXPECT_EQ(Status(), "Page 1 only, paused - Sample track");
     EXPECT_EQ(Line(1), "WinAMP v2.91    ");
+}
+
+// A stopped player: the time in big digits from the next tick, the cells the engine makes
+// for the PC's time, as the module shows them; the layout again once it plays, and while it
+// is stopped with the module window's switch off.
+TEST_F(PreviewWithPlayer, StoppedPlayerShowsTheClockAndTheLayoutWhenItPlays) {
+    const platform::ClockTime now{21, 7, 3, 0, true, true};
+    platform.localTime = now;
+    Open();
+    Play(300);
+    ASSERT_TRUE(ShowsPlayer());
+    ASSERT_FALSE(P().Playing().ShowsClock());
+    answers.playState = 0;
+    Play(300);  // the next short round and the tick after it
+    EXPECT_TRUE(P().Playing().ShowsClock());
+    EXPECT_EQ(Status(), "Time (player stopped) - Player's track");
+    display::TrackInfo stopped;
+    const display::TimeOfDay time{now.hour, now.minute, now.second, 0, true, true};
+    const auto clock = display::RenderClock({}, {}, stopped, time, "", 16, 2);
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(forms::ToLcdFrame(*clock).cells, P().Display.Frame().cells);
+    platform.localTime.millisecond = 600;  // the colon's half second off
+    Play(200);
+    EXPECT_NE(forms::ToLcdFrame(*clock).cells, P().Display.Frame().cells);
+
+    answers.playState = 1;
+    Play(300);
+    EXPECT_FALSE(P().Playing().ShowsClock());
+    EXPECT_TRUE(ScrollsOf(Line(0), kTitle)) << Line(0);
+
+    answers.playState = 0;
+    host.modalScripts.push_back([](ui::Form& f) {
+        auto& w = static_cast<forms::TModuleWindow&>(f);
+        w.UserClick(w.BigClockCheckBox);
+        w.UserClick(w.OkButton);
+    });
+    fvarlo.UserClick(fvarlo.ModuleMenuItem);
+    Play(300);
+    EXPECT_FALSE(P().Playing().ShowsClock()) << "turned off in the module window, not yet saved";
+    EXPECT_EQ(Line(1), "WinAMP v5.666   ");
 }
 
 }  // namespace

@@ -224,45 +224,62 @@ TEST_F(SaveWindow, NoContentChosenIsStoredAsAnEmptyLine) {
     EXPECT_EQ(platform.saves[0].pages[0].topScroll, 0);
 }
 
-TEST_F(SaveWindow, PlayerIsNotifiedAfterTheBlockIsBack) {
-    platform.playerWindow = 0x1234;
-    fvarlo.UserClick(fvarlo.Button1);
-    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "LoadRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
-                             "SendMessage",
-                             "Box Update complete!: Registry has been updated with new settings.\n"
-                             "The QUil WinAMP Plugin has been notified."}));
-    ASSERT_EQ(platform.sent.size(), 1u);
-    EXPECT_EQ(platform.sent[0].window, 0x1234u);
-    EXPECT_EQ(platform.sent[0].message, platform.registeredMessage);
-    EXPECT_EQ(platform.sent[0].wParam, 0u);
-    EXPECT_EQ(platform.sent[0].lParam, 0);
-    EXPECT_EQ(host.boxes.at(0).style, ui::kMbOk);
-    EXPECT_FALSE(host.terminated);
-}
+// The player is told after the block is back, and the box says whether it was: a player that
+// answers, none, and one whose thread never takes the message (named on a line of its own).
+struct ToldCase {
+    const char* name;
+    uint32_t playerWindow;  // 0: no player
+    bool answers;
+    bool andClose;  // Save Config && Close
+    EventLog want;
+};
+void PrintTo(const ToldCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(SaveWindow, WithoutAPlayerTheMessageIsStillRegisteredButNotSent) {
-    fvarlo.UserClick(fvarlo.Button1);
-    EXPECT_EQ(log, (EventLog{"SaveRegistry", "FreeBlock", "LoadRegistry", "FreeBlock", "FindWindow Winamp v1.x", "RegisterMessage QUIL_Config",
-                             "Box Update complete!: Registry has been updated with new settings."}));
-    EXPECT_TRUE(platform.sent.empty());
-    EXPECT_EQ(host.boxes.at(0).style, ui::kMbOk);
-}
+class Told : public SaveWindow, public ::testing::WithParamInterface<ToldCase> {};
 
-// Stored, but the player's thread never took the message: the box says so on a line of its own.
-TEST_F(SaveWindow, APlayerThatDoesNotAnswerIsNamedInTheConfirmation) {
-    platform.playerWindow = 0x1234;
-    platform.playerAnswers = false;
-    fvarlo.UserClick(fvarlo.Button3);
+TEST_P(Told, AfterTheBlockIsBackAndTheBoxSaysSo) {
+    const auto& c = GetParam();
+    platform.playerWindow = c.playerWindow;
+    platform.playerAnswers = c.answers;
+    fvarlo.UserClick(c.andClose ? fvarlo.Button3 : fvarlo.Button1);
+    EXPECT_EQ(log, c.want);
     ASSERT_EQ(platform.saves.size(), 1u);
-    ASSERT_EQ(platform.sent.size(), 1u);
+    ASSERT_EQ(platform.sent.size(), c.playerWindow ? 1u : 0u);
+    if (c.playerWindow) {
+        EXPECT_EQ(platform.sent[0].window, c.playerWindow);
+        EXPECT_EQ(platform.sent[0].message, platform.registeredMessage);
+        EXPECT_EQ(platform.sent[0].wParam, 0u);
+        EXPECT_EQ(platform.sent[0].lParam, 0);
+    }
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].caption, "Update complete!");
     EXPECT_EQ(host.boxes[0].style, ui::kMbOk);
-    EXPECT_EQ(host.boxes[0].text,
-              "Registry has been updated with new settings.\nWinAMP did not answer, so the plugin has not been told; "
-              "it reads the new settings when WinAMP is started again.");
-    EXPECT_TRUE(host.terminated) << "it was stored, so Save Config && Close closes";
+    EXPECT_EQ(host.terminated, c.andClose) << "it was stored, so Save Config && Close closes";
 }
+
+constexpr const char* kStoredText = "Registry has been updated with new settings.";
+const EventLog kSavedAndLoaded = {"SaveRegistry", "FreeBlock", "LoadRegistry", "FreeBlock", "FindWindow Winamp v1.x",
+                                  "RegisterMessage QUIL_Config"};
+EventLog Then(EventLog log, std::initializer_list<std::string> more) {
+    log.insert(log.end(), more);
+    return log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Told,
+    ::testing::Values(
+        ToldCase{"APlayer", 0x1234, true, false,
+                 Then(kSavedAndLoaded, {"SendMessage", std::string("Box Update complete!: ") + kStoredText +
+                                                           "\nThe QUil WinAMP Plugin has been notified."})},
+        ToldCase{"NoPlayerTheMessageIsStillRegistered", 0, true, false,
+                 Then(kSavedAndLoaded, {std::string("Box Update complete!: ") + kStoredText})},
+        ToldCase{"APlayerThatDoesNotAnswer", 0x1234, false, true,
+                 Then(kSavedAndLoaded,
+                      {"SendMessage",
+                       std::string("Box Update complete!: ") + kStoredText +
+                           "\nWinAMP did not answer, so the plugin has not been told; it reads the new settings when "
+                           "WinAMP is started again.",
+                       "RegisterPath", "Terminate", "Hide fvarlo"})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the library cannot give back was not stored, whatever it answered; and "Other" with
 // no address is never sent as port 0. Either way the window keeps the edits and stays open.

@@ -8,13 +8,13 @@
 
 #include "platform/platform.h"
 #include "layout/plugin_exports.h"
-#include "layout/store_format.h"
 #include "tests/e2e/driver/kit_about.h"
 #include "tests/e2e/driver/kit_module.h"
 #include "tests/e2e/driver/kit_preview.h"
 #include "tests/e2e/driver/kit_settings.h"
 #include "tests/support/raw_store.h"
 #include "tests/e2e/driver/send_key.h"
+#include "tests/e2e/driver/test_player.h"
 
 namespace e2e {
 
@@ -139,7 +139,7 @@ void ClearStored() { raw_store::DeleteValue(); }
 
 void SetPluginDword(const char* name, const DWORD* value) {
     HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, quil_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, raw_store::kKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
         return;
     if (value)
         RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(value), sizeof *value);
@@ -684,6 +684,31 @@ int main(int argc, char** argv) {
     };
     for (const auto& [mode, step] : photos)
         if (file && std::strcmp(argv[1], mode) == 0) return Photograph(step);
+    // --screenshot-clock FILE: the panel with the preview beside it at 20 x 2 while the tests'
+    // player is stopped: the time in big digits, its colon lit.
+    if (file && std::strcmp(argv[1], "--screenshot-clock") == 0) {
+        e2e::TestPlayer player;
+        if (!player.Window()) return 3;
+        player.Answers().playState = 0;
+        e2e::SetPluginDword("Columns", &previewColumns);
+        const int result = Photograph([&](e2e::Panel& panel, HWND main) {
+            e2e::preview::ChooseByKeys(panel.Pid(), main);
+            HWND preview = e2e::preview::WaitOpen(panel.Pid());
+            if (!preview) return 5;
+            const bool lit = e2e::WaitFor([&] {
+                const std::string clock = e2e::preview::BigClock(preview);
+                return clock.size() == 5 && clock[2] == ':';
+            }, 5000, 20);
+            if (!lit) return 6;
+            RECT a, b, both;
+            GetWindowRect(main, &a);
+            GetWindowRect(preview, &b);
+            UnionRect(&both, &a, &b);
+            return Saved(e2e::SaveScreenRectBmp(both, file));
+        });
+        e2e::SetPluginDword("Columns", nullptr);
+        return result;
+    }
     // --screenshot-module FILE: the module window over the panel, a 20 x 4 serial module on
     // COM5 stored; the values are removed again afterwards.
     if (file && std::strcmp(argv[1], "--screenshot-module") == 0) {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kKey = "Software\\Vantrel\\QUIL\\QUIL_MP3";
 constexpr const char* kValues[] = {"Columns", "Rows", "Module", "SerialPort", "BaudRate", "StartupWaitMs",
-                                   "DelayMultiplier", "CommandSet"};
+                                   "DelayMultiplier", "Keys", "MatrixOrbitalKeys", "PacketKeys", "BigClock", "CommandSet"};
 
 bool Query(const char* name, DWORD& type, std::vector<BYTE>& data) {
     HKEY key;

@@ -23,10 +23,19 @@ constexpr POINT kMultiplier{8 + 112 + 12, 80 + 42 + 10};
 constexpr POINT kSerialPort{8 + 112 + 40, 80 + 94 + 10};
 constexpr POINT kBaud{8 + 112 + 40, 80 + 120 + 10};
 constexpr POINT kWait{8 + 112 + 12, 80 + 146 + 10};
-constexpr POINT kOk{144 + 37, 334 + 12};
-constexpr POINT kCancel{225 + 37, 334 + 12};
 constexpr POINT kMatrixOrbital{8 + 26 + 8 + 8, 80 + 174 + 18 + 8};
 constexpr POINT kPacket{8 + 26 + 8 + 8, 80 + 174 + 38 + 8};
+constexpr POINT kKeysOn{8 + 8 + 8, 358 + 20 + 8};
+constexpr POINT kKeyPrevious{8 + 84 + 20, 358 + 44 + 10};
+constexpr POINT kKeyNext{8 + 224 + 20, 358 + 44 + 10};
+constexpr POINT kKeyVolumeUp{8 + 84 + 20, 358 + 72 + 10};
+constexpr POINT kKeyVolumeDown{8 + 224 + 20, 358 + 72 + 10};
+constexpr POINT kKeyPlayPause{8 + 84 + 20, 358 + 100 + 10};
+constexpr POINT kKeyStop{8 + 224 + 20, 358 + 100 + 10};
+constexpr POINT kRestoreKeys{8 + 8 + 50, 358 + 126 + 12};
+constexpr POINT kOk{144 + 37, 522 + 12};
+constexpr POINT kCancel{225 + 37, 522 + 12};
+constexpr POINT kBigClock{8 + 8, 332 + 8};
 
 // Alt+V, M; the window, or null when it did not open.
 HWND OpenByKeys(DWORD pid, HWND main);

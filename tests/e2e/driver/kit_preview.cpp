@@ -3,7 +3,9 @@
 #include <map>
 
 #include "display/charset.h"
+#include "display/render.h"
 #include "display/track.h"
+#include "tests/support/big_clock.h"
 #include "tests/support/lcd_read.h"
 
 namespace e2e::preview {
@@ -178,7 +180,7 @@ bool GrabPicture(HWND display, int columns, int rows, Picture& picture, std::str
 }
 
 ui::LcdPattern PatternOf(uint8_t code) {
-    return code < display::kCustomCells ? display::PartialCell(code).rows : display::GlyphFor(code).rows;
+    return code < display::kCustomCells ? display::CustomPattern(code).rows : display::GlyphFor(code).rows;
 }
 
 }  // namespace
@@ -221,6 +223,18 @@ int PictureMismatches(HWND preview, std::string& detail, bool textOnly) {
         }
     }
     return mismatches;
+}
+
+std::string BigClock(HWND preview) {
+    HWND display = Display(preview);
+    const std::vector<std::string> rows = Rows(preview);
+    std::string detail;
+    Picture picture;
+    if (!display || rows.empty() ||
+        !GrabPicture(display, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), picture, detail))
+        return {};
+    return testing_support::ReadBigClock([&](int row, int column) { return picture.Cell(row, column); },
+                                         static_cast<int>(rows[0].size()));
 }
 
 int RowMismatches(HWND preview, int row, const std::string& codes, std::string& detail) {

@@ -53,4 +53,8 @@ int PictureMismatches(HWND preview, std::string& detail, bool textOnly = false);
 // those module codes, for cells whose window text ('?') does not say which glyph they show.
 int RowMismatches(HWND preview, int row, const std::string& codes, std::string& detail);
 
+// The time in big digits that the dot picture shows on its first two rows, read from the
+// screen ("12:34", the colon blank while off); empty when they hold no clock.
+std::string BigClock(HWND preview);
+
 }  // namespace e2e::preview

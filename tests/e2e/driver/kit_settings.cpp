@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "layout/store_format.h"
 #include "tests/support/raw_store.h"
 
 namespace e2e::settings {
@@ -253,7 +252,7 @@ std::optional<std::vector<unsigned char>> RawStored() {
 
 layout::PageEntry RawPage2(const std::vector<unsigned char>& raw) {
     layout::PageEntry e{};
-    const std::size_t at = quil_store::kPagesOffset + sizeof(layout::PageEntry);
+    constexpr std::size_t at = 36;  // page 2's entry, as plugin/README.md gives the record
     if (raw.size() >= at + sizeof e) std::memcpy(&e, raw.data() + at, sizeof e);
     return e;
 }

@@ -45,6 +45,10 @@ void TestPlayer::Sleep(DWORD ms) {
 void TestPlayer::Wake() { SetEvent(wake_); }
 
 void TestPlayer::RunOnThread(void (*fn)(void*), void* arg) {
+    if (runner_) SendMessageA(runner_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
+}
+
+void TestPlayer::RunInWindow(void (*fn)(void*), void* arg) {
     if (window_) SendMessageA(window_, kRunOnThread, reinterpret_cast<WPARAM>(fn), reinterpret_cast<LPARAM>(arg));
 }
 
@@ -58,7 +62,7 @@ bool TestPlayer::Quit(DWORD timeoutMs) {
     if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
     const bool ended = WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0;
-    if (ended) window_ = nullptr;
+    if (ended) window_ = runner_ = nullptr;
     return ended;
 }
 
@@ -84,6 +88,19 @@ LRESULT TestPlayer::Answer(WPARAM wParam, LPARAM query) {
     }
 }
 
+// As the player's buttons act (its SDK's numbers, written here as the tests expect them).
+void TestPlayer::Follow(WORD command) {
+    Scenario& s = scenario_;
+    switch (command) {
+        case 40045: s.playState = 1; break;
+        case 40046: s.playState = s.playState == 1 ? 3 : s.playState == 3 ? 1 : s.playState.load(); break;
+        case 40047: s.playState = 0; break;
+        case 40044: s.playlistPosition = s.playlistPosition > 0 ? s.playlistPosition - 1 : 0; break;
+        case 40048: s.playlistPosition = s.playlistPosition + 1 < s.playlistLength ? s.playlistPosition + 1 : s.playlistPosition.load(); break;
+        default: break;
+    }
+}
+
 LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<TestPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (self && msg == kSleepFor) {
@@ -94,6 +111,13 @@ LRESULT CALLBACK TestPlayer::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         const LRESULT answer = self->Answer(wParam, lParam);
         if (self->onAnswer) self->onAnswer(lParam, self->answerContext);
         return answer;
+    }
+    if (self && msg == WM_COMMAND) {
+        const bool sent = InSendMessage() != FALSE;
+        self->Follow(LOWORD(wParam));
+        ++self->commands_;
+        if (self->onCommand) self->onCommand(LOWORD(wParam), sent, self->commandContext);
+        return 0;
     }
     if (msg == kRunOnThread) {
         reinterpret_cast<void (*)(void*)>(wParam)(reinterpret_cast<void*>(lParam));
@@ -113,11 +137,15 @@ DWORD WINAPI TestPlayer::ThreadMain(void* p) {
     HWND hwnd = CreateWindowExA(0, kClass, "Test player", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     if (hwnd) SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    // Calls on the thread go through a window of their own, not through whatever subclassed
+    // the player's.
+    self->runner_ = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     self->window_ = hwnd;
     SetEvent(self->ready_);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (IsWindow(self->runner_)) DestroyWindow(self->runner_);
     UnregisterClassA(kClass, wc.hInstance);
     return 0;
 }

@@ -67,6 +67,13 @@ public:
     // first query comes.
     void (*onAnswer)(LPARAM query, void* context) = nullptr;
     void* answerContext = nullptr;
+    // Called on the player's thread for each WM_COMMAND that reaches its window (the button
+    // in wParam's low word; sent: it came by a send from another thread, not posted), after
+    // the player followed it: play 40045 plays, pause 40046 pauses or plays on, stop 40047
+    // stops, previous 40044 and next 40048 move along the playlist; set before the first.
+    void (*onCommand)(WORD command, bool sent, void* context) = nullptr;
+    void* commandContext = nullptr;
+    long Commands() const { return commands_.load(); }
     // The longest time between two queries since ResetQuiet: a second or more means a
     // round of the panel gave up on a query and waited to try again.
     DWORD LongestQuietMs() const { return longestQuiet_.load(); }
@@ -81,6 +88,9 @@ public:
     // Runs fn(arg) on the player's thread, as the player calls its plugins there, and waits
     // until it returned.
     void RunOnThread(void (*fn)(void*), void* arg);
+    // The same from inside the player's window procedure, through every subclass of it, as
+    // the player's own messages (its close) run.
+    void RunInWindow(void (*fn)(void*), void* arg);
     // The same without waiting, for a call that may run a modal loop.
     void PostToThread(void (*fn)(void*), void* arg);
     DWORD ThreadId() const { return threadId_; }
@@ -92,6 +102,7 @@ private:
     static DWORD WINAPI ThreadMain(void* self);
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Answer(WPARAM wParam, LPARAM query);
+    void Follow(WORD command);
 
     Scenario scenario_;
     char title_[64];
@@ -100,6 +111,7 @@ private:
     char16_t russianTitle_[32];
     char16_t russianFile_[32];
     std::atomic<long> queries_{0};
+    std::atomic<long> commands_{0};
     std::atomic<DWORD> lastQueryAt_{0};
     std::atomic<DWORD> longestQuiet_{0};
     HANDLE thread_ = nullptr;
@@ -107,6 +119,7 @@ private:
     HANDLE wake_ = nullptr;
     DWORD threadId_ = 0;
     HWND window_ = nullptr;
+    HWND runner_ = nullptr;
 };
 
 }  // namespace e2e
