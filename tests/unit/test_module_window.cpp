@@ -158,8 +158,8 @@ TEST_F(ModuleWindowTest, SerialModuleIsStoredWithTheLayoutThenThePlayerIsToldOnc
     want.delayMultiplier = 1;
     EXPECT_EQ(Stored(), want);
     EXPECT_EQ(Written(), (std::vector<std::string>{"Columns", "Rows", "Module", "SerialPort", "BaudRate",
-                                                   "StartupWaitMs", "DelayMultiplier", "Keys", "MatrixOrbitalKeys",
-                                                   "PacketKeys", "BigClock", "CommandSet"}));
+                                                   "StartupWaitMs", "DelayMultiplier", "CommandSet", "Keys",
+                                                   "MatrixOrbitalKeys", "PacketKeys", "BigClock"}));
     const auto port = std::find_if(platform.valueWrites.begin(), platform.valueWrites.end(),
                                    [](const auto& w) { return w.name == "SerialPort"; });
     ASSERT_NE(port, platform.valueWrites.end());
