@@ -7,8 +7,6 @@
 namespace module {
 namespace {
 
-constexpr int kFullCellSlot = display::kCustomCells - 1;  // the engine's frames use 0-3
-
 display::Glyph FullGlyph() {
     display::Glyph g;
     g.rows.fill(0x1F);
@@ -130,13 +128,17 @@ void PacketDriver::Show(const display::Frame& frame, uint64_t nowMs) {
     const bool full = std::any_of(frame.rows.begin(), frame.rows.end(), [](const std::vector<uint8_t>& r) {
         return std::find(r.begin(), r.end(), display::kFullCell) != r.end();
     });
-    if (full && !frame.custom[kFullCellSlot]) {
+    // The highest custom code that the frame leaves free (the progress bar's are the lowest);
+    // with all eight in use the full cell goes out as the placeholder.
+    int slot = display::kCustomCells - 1;
+    while (slot >= 0 && frame.custom[static_cast<std::size_t>(slot)]) --slot;
+    if (full && slot >= 0) {
         display::Frame mapped = frame;
-        mapped.custom[kFullCellSlot] = FullGlyph();
+        mapped.custom[static_cast<std::size_t>(slot)] = FullGlyph();
         for (auto& r : mapped.rows) {
             // A cell of the slot's code without a pattern shows a blank, not the full cell.
-            std::replace(r.begin(), r.end(), static_cast<uint8_t>(kFullCellSlot), static_cast<uint8_t>(' '));
-            std::replace(r.begin(), r.end(), display::kFullCell, static_cast<uint8_t>(kFullCellSlot));
+            std::replace(r.begin(), r.end(), static_cast<uint8_t>(slot), static_cast<uint8_t>(' '));
+            std::replace(r.begin(), r.end(), display::kFullCell, static_cast<uint8_t>(slot));
         }
         cells_.Show(mapped, std::clamp(frame.width, 1, display::kMaxWidth), frame.RowCount(), nowMs, *this);
     } else {

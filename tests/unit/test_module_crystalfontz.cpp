@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/clock.h"
 #include "module/crystalfontz.h"
 #include "module/packet.h"
 #include "tests/model/packet_model.h"
@@ -360,14 +361,19 @@ TEST(PacketModuleRandom, TheGlassFollowsEveryFrameAndHealsWithinTenSeconds) {
             if (missedAt && now - *missedAt >= 10'000) missedAt.reset();
             ASSERT_EQ("", Faults(r.model)) << "step " << step;
             if (missedAt || !r.driver.Started()) continue;
+            // The full cell goes out on the highest custom code that the frame leaves free.
+            int freeSlot = 7;
+            while (freeSlot >= 0 && f.custom[freeSlot]) --freeSlot;
             for (int row = 0; row < rows; ++row)
                 for (int i = 0; i < width; ++i) {
                     const uint8_t code = f.rows[row][i];
                     // Written out as the packet modules' table says (CHARACTERS.md).
                     const uint8_t want = code < 8 ? (f.custom[code] ? code : ' ')
-                                         : code == display::kFullCell && !f.custom[7] ? 7
+                                         : code == display::kFullCell && freeSlot >= 0 ? static_cast<uint8_t>(freeSlot)
                                          : code >= 0x20 && code <= 0x7D ? code
                                                                         : '?';
+                    if (code == display::kFullCell && freeSlot >= 0)
+                        ASSERT_EQ(0x1F, r.model.Pattern(freeSlot)[0]) << "step " << step << ": the full cell's pattern";
                     ASSERT_EQ(want, Glass(r.model, row)[i]) << "step " << step << ", row " << row << ", column " << i;
                 }
         }
@@ -378,3 +384,45 @@ TEST(PacketModuleRandom, TheGlassFollowsEveryFrameAndHealsWithinTenSeconds) {
 }
 
 }  // namespace
+
+// The packet modules have no full block where the HD44780 has it: the big clock's strokes
+// (beside its four patterns on 4-7, and a progress bar's partial cell) still show lit, on a
+// custom code that the frame leaves free, and every other cell shows what the frame holds.
+TEST(PacketModule, TheBigClocksFullCellsShowLitBesideItsPatterns) {
+    for (bool withBar : {false, true}) {
+        SCOPED_TRACE(withBar ? "with a progress bar's partial cell" : "the clock alone");
+        Frame clock;
+        clock.width = 16;
+        const auto rows = display::BigClockRows({12, 34, 0, 0}, 16);
+        clock.rows = {rows[0], rows[1]};
+        for (uint8_t c = display::kTopBarCode; c <= display::kColonDotCode; ++c) clock.custom[c] = display::ClockPattern(c);
+        if (withBar) {
+            clock.custom[0] = Stripes(0);
+            clock.rows[1][0] = 0;
+        }
+        Rig r(16, 2);
+        r.driver.Start();
+        r.driver.Show(clock, 0);
+        const std::array<uint8_t, 8> lit{0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F}, dark{};
+        int full = 0;
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 16; ++col) {
+                const uint8_t want = clock.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+                const uint8_t shown = Glass(r.model, row)[static_cast<std::size_t>(col)];
+                SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(col));
+                if (want == display::kFullCell) {
+                    ++full;
+                    ASSERT_LT(shown, 8) << "the full cell on a custom code";
+                    EXPECT_EQ(lit, r.model.Pattern(shown));
+                } else if (want < 8) {
+                    EXPECT_EQ(want, shown);
+                    EXPECT_EQ(clock.custom[want]->rows, r.model.Pattern(shown));
+                } else {
+                    EXPECT_EQ(' ', want);
+                    EXPECT_TRUE(shown == ' ' || (shown < 8 && r.model.Pattern(shown) == dark));
+                }
+            }
+        EXPECT_GT(full, 0);
+        EXPECT_EQ("", Faults(r.model));
+    }
+}
