@@ -852,6 +852,43 @@ E2E_TEST(PluginSerialModuleOnAPortThatDoesNotExistSaysWhy) {
 
 // The test player's Unicode titles, asked in UTF-16, reach the module as the character table
 // says; a player that answers 1 to those queries has its 8-bit title shown.
+E2E_TEST(PluginNarrowedWhileTheTitleScrollsLeavesNoCellOfTheOldWidth) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const DWORD wide = 20, narrow = 16;
+    SetPluginDword("Columns", &wide);
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_narrowed", true);
+    int64_t changedAt = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "Driving the display at 0x378"; }, 3000));
+        Pause(1500);  // the title scrolls over all 20 cells
+        SetPluginDword("Columns", &narrow);
+        changedAt = NowUs();
+        PostMessageA(PlayerWindow(pid), RegisterWindowMessageA("QUIL_Config"), 0, 0);
+        Pause(2500);
+    });
+    SetPluginDword("Columns", nullptr);
+    ExpectCleanCycles(r, 1);
+    REQUIRE(changedAt != 0);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 20, model);
+    ExpectNoFaults(model);
+    int wideBefore = 0, narrowAfter = 0;
+    for (const Settled& s : replayed.settled) {
+        if (s.us < changedAt) {
+            wideBefore += s.line1.substr(16) != "    ";
+            continue;
+        }
+        if (s.us < changedAt + 300'000 || !s.on) continue;  // the restart under way
+        CHECK_EQ(s.line1.substr(16), std::string("    "));
+        CHECK_EQ(s.line2.substr(16), std::string("    "));
+        narrowAfter += s.line1.substr(0, 16) != std::string(16, ' ');
+    }
+    CHECK(wideBefore > 0);
+    CHECK(narrowAfter > 3);  // the title scrolls on at 16 columns
+}
+
 E2E_TEST(PluginShowsUnicodeTitlesAsTheCharacterTableSays) {
     StoreTitleOverPlayStatus();
     struct Case {
