@@ -14,6 +14,7 @@
 #include "module/crystalfontz.h"
 #include "module/hd44780.h"
 #include "module/serial.h"
+#include "plugin/core/pacing.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
 #include "tests/model/packet_model.h"
@@ -172,6 +173,43 @@ int main() {
                     steps, wireMs(maxBytes, 9600), wireMs(maxBytes, 19200), wireMs(maxBytes, 115200));
         report("serial: scrolling line, per step: bytes, at most", maxBytes, 4 + 20, "bytes");
         report("serial: a step on the wire at 9600 baud, ms", wireMs(maxBytes, 9600), display::kScrollStepMs / 2, "ms");
+    }
+
+    // The serial module's largest write: a full 20 x 4 rewrite with eight custom characters,
+    // one burst; in pieces a board of 100 us a character and 64 bytes keeps up with, and the
+    // time until such a board has taken the last byte at 115200 baud.
+    {
+        display::Frame f;
+        f.width = 20;
+        f.rows.clear();
+        for (int row = 0; row < 4; ++row) f.rows.emplace_back(20, static_cast<uint8_t>('a' + row));
+        for (int n = 0; n < display::kCustomCells; ++n) {
+            f.custom[n] = display::Glyph{};
+            f.custom[n]->rows.fill(static_cast<uint8_t>(n + 1));
+        }
+        orbital::Model m(20, 4);
+        orbital::ModelLink link(m);
+        module::SerialDriver d(link);
+        d.Start();
+        const int before = link.Writes();
+        const long sentBefore = link.Sent();
+        d.Show(f, 0);
+        const int burst = static_cast<int>(link.Sent() - sentBefore);
+        int64_t now = 0, lastPiece = 0;
+        std::size_t lastBytes = 0;
+        const quil_plugin::PacedWriter paced{[&](const uint8_t*, std::size_t n) {
+                                                 lastPiece = now;
+                                                 lastBytes = n;
+                                                 return true;
+                                             },
+                                             [&] { return now; }, [&](int64_t until) { now = std::max(now, until); }};
+        const std::vector<uint8_t> bytes(static_cast<std::size_t>(burst), 'x');
+        paced.Write(bytes.data(), bytes.size(), 115200);
+        const double takenMs = (lastPiece + static_cast<int64_t>(quil_plugin::PieceUs(lastBytes, 115200))) / 1000.0;
+        std::printf("  (%d write of %d bytes, in pieces of %zu; at 115200 baud on the wire alone %.1f ms)\n",
+                    link.Writes() - before, burst, quil_plugin::kPieceBytes, burst * 10.0 * 1000.0 / 115200);
+        report("serial: full 20 x 4 rewrite with eight custom characters: bytes", burst, 184, "bytes");
+        report("serial: that rewrite taken by a 100 us board at 115200 baud, ms", takenMs, display::kScrollStepMs / 2, "ms");
     }
 
     // The packet modules: each command a packet (4 bytes around its data) and an answer of 4

@@ -1,6 +1,7 @@
 #include "module/crystalfontz.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/charset.h"
 
@@ -92,8 +93,19 @@ void PacketDriver::Start() {
     started_ = true;
     silent_ = failed_ = false;
     unanswered_ = 0;
-    Command(kClear) && Command(kCursorStyle, {0}) && Command(kBacklight, {100});
+    Command(kClear) && Modes();
+    justStarted_ = true;
     ForgetIfUnknown();
+}
+
+bool PacketDriver::Modes() {
+    return Command(packet_command::kCursorStyle, {0}) && Command(packet_command::kBacklight, {100});
+}
+
+void PacketDriver::Rewrite() {
+    // A module that restarted by itself is back at its own cursor and light; no clear: the
+    // rewrite covers every cell.
+    if (!std::exchange(justStarted_, false)) Modes();
 }
 
 void PacketDriver::Stop() {
@@ -103,6 +115,7 @@ void PacketDriver::Stop() {
     unanswered_ = kUnansweredForSilent - 1;
     Command(packet_command::kClear) && Command(packet_command::kBacklight, {0});
     started_ = false;
+    justStarted_ = false;
     forget_ = false;
     cells_.Forget();
 }

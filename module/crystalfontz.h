@@ -41,8 +41,8 @@ public:
     // Clear, no cursor, the light at 100.
     void Start() override;
     // The custom characters that changed, then one text command per run of changed cells (a
-    // run spans up to 5 unchanged cells: a packet and its answer cost more); everything when
-    // the size changed or kFullRewriteMs passed. A write that fails, or a second command in a
+    // run spans up to 5 unchanged cells: a packet and its answer cost more); everything, the
+    // cursor style and the light first, when the size changed or kFullRewriteMs passed. A write that fails, or a second command in a
     // row left unanswered, leaves the module not started.
     void Show(const display::Frame& frame, uint64_t nowMs) override;
     // Clear, the light at 0.
@@ -65,7 +65,9 @@ private:
     void Take(const Packet& packet);
     void Lost();
     void ForgetIfUnknown();
+    bool Modes();  // no cursor, the light at 100
     uint8_t Code(const display::Frame& frame, uint8_t code) const override { return SentCode(frame, code); }
+    void Rewrite() override;
     void Pattern(int n, const display::Glyph& glyph) override;
     void Run(int row, int column, const uint8_t* codes, int count) override;
 
@@ -74,6 +76,7 @@ private:
     PacketReader reader_;
     ChangedCells cells_{5};
     bool started_ = false, silent_ = false;
+    bool justStarted_ = false;  // no full write since the start, which has just sent the modes
     bool failed_ = false;  // within one Show: stop sending
     bool forget_ = false;  // what the module shows is unknown: everything goes out next time
     int unanswered_ = 0;   // commands in a row

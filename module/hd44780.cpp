@@ -1,6 +1,7 @@
 #include "module/hd44780.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace module {
 namespace {
@@ -41,18 +42,23 @@ void Driver::Start() {
     port_.Write(Register::Data, instruction::kEightBitReset);
     port_.Write(Register::Control, kControlWrite | kControlEnableLow);
     Wait(kPowerOnUs);
-    // Three 8-bit function sets bring the chip to 8-bit mode whether it was in 8-bit mode, in
-    // 4-bit mode at either nibble, or still executing something.
-    for (uint32_t after : {kResetFirstUs, kResetSecondUs, 0u}) {
-        Instruction(instruction::kEightBitReset);
-        if (after) Wait(after - kExecutionUs);
-    }
+    Reset();
     for (uint8_t i : {instruction::kEightBitTwoLines, instruction::kDisplayOff, instruction::kClear,
                       instruction::kEntryIncrement, instruction::kDisplayOn})
         Instruction(i);
     cells_.Forget();
     address_ = 0;
     started_ = true;
+    justStarted_ = true;
+}
+
+void Driver::Reset() {
+    // Three 8-bit function sets bring the chip to 8-bit mode whether it was in 8-bit mode, in
+    // 4-bit mode at either nibble, or still executing something.
+    for (uint32_t after : {kResetFirstUs, kResetSecondUs, 0u}) {
+        Instruction(instruction::kEightBitReset);
+        if (after) Wait(after - kExecutionUs);
+    }
 }
 
 void Driver::Stop() {
@@ -61,11 +67,14 @@ void Driver::Stop() {
     Instruction(instruction::kDisplayOff);
     cells_.Forget();
     started_ = false;
+    justStarted_ = false;
 }
 
 void Driver::Rewrite() {
     // These heal a module that lost power and came back (8-bit, one line, display off) and a
-    // stray pulse on E (a display switched off, an address that runs backwards).
+    // stray pulse on E (4-bit mode, a display switched off, an address that runs backwards).
+    // Right after the start they were all just sent.
+    if (!std::exchange(justStarted_, false)) Reset();
     Instruction(instruction::kEightBitTwoLines);
     Instruction(instruction::kEntryIncrement);
     Instruction(instruction::kDisplayOn);

@@ -82,8 +82,8 @@ public:
     // Brings the module to the frame, two rows or four: only the cells and patterns that
     // changed since the last frame, unless the size changed or kFullRewriteMs passed since the last full write (nowMs
     // is any clock in milliseconds that does not go back); the full write also sends the
-    // function set, the entry mode and display on again, so that a module that lost power
-    // shows both lines again. Call it at least every few seconds with the latest frame, so
+    // reset, the function set, the entry mode and display on again, so that a module that
+    // lost power or fell into 4-bit mode shows both lines again. Call it at least every few seconds with the latest frame, so
     // that the full write comes. Does nothing before Start.
     void Show(const display::Frame& frame, uint64_t nowMs) override;
     // Clears the module and switches it off.
@@ -101,6 +101,7 @@ private:
     void Send(bool data, uint8_t value);
     void Instruction(uint8_t value) { Send(false, value); }
     void Wait(uint32_t us);
+    void Reset();  // the datasheet's reset by instruction: 8-bit mode from any mode
     // The encoder: instructions and data bytes.
     uint8_t Code(const display::Frame& frame, uint8_t code) const override { return SentCode(frame, code); }
     void Rewrite() override;
@@ -110,6 +111,7 @@ private:
     Port& port_;
     int multiplier_ = 1;
     bool started_ = false;
+    bool justStarted_ = false;  // no full write since the start, which has just reset the chip
     ChangedCells cells_{1};  // a run goes on over one unchanged cell, which costs what an address set does
     int width_ = 0, rows_ = display::kMinRows;  // the size shown
     std::optional<int> nextPattern_;  // the pattern the character RAM address points at, after a pattern

@@ -1,6 +1,7 @@
 #include "module/serial.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "module/hd44780.h"
 
@@ -27,15 +28,26 @@ void SerialDriver::Poll() {
     for (std::size_t n; (n = link_.Read(bytes, sizeof bytes, 0)) > 0;) Received(Input{0, {bytes, bytes + n}});
 }
 
-void SerialDriver::Start() {
+void SerialDriver::Modes() {
     using namespace serial_command;
-    cells_.Forget();
     for (uint8_t mode : {kAutoScrollOff, kLineWrapOff, kUnderlineOff, kBlinkOff}) Command(mode);
     Command(kBacklightOn);
     out_.push_back(0);
-    Command(kClear);
+}
+
+void SerialDriver::Start() {
+    cells_.Forget();
+    Modes();
+    Command(serial_command::kClear);
     started_ = true;
+    justStarted_ = true;
     Flush();
+}
+
+void SerialDriver::Rewrite() {
+    // A module that restarted by itself while the port stayed open is back at its own modes;
+    // no clear: the rewrite covers every cell, so nothing flickers.
+    if (!std::exchange(justStarted_, false)) Modes();
 }
 
 void SerialDriver::Stop() {

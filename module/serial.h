@@ -41,8 +41,8 @@ public:
     void Start() override;
     // The custom characters that changed, then each run of changed cells as one cursor
     // command and its characters (a run spans up to 3 unchanged cells, which cost less than
-    // a cursor command); everything when the width or rows changed or
-    // kFullRewriteMs passed since the last full write. A write that fails leaves the module
+    // a cursor command); everything, the modes first, when the width or rows
+    // changed or kFullRewriteMs passed since the last full write. A write that fails leaves the module
     // not started.
     void Show(const display::Frame& frame, uint64_t nowMs) override;
     // Clears the module and switches its light off.
@@ -58,14 +58,17 @@ public:
 private:
     void Command(uint8_t command) { out_.insert(out_.end(), {serial_command::kCommand, command}); }
     bool Flush();
+    void Modes();  // no auto-scroll, no line wrap, no cursor, the light on
     // The encoder: commands and characters into out_.
     uint8_t Code(const display::Frame& frame, uint8_t code) const override { return SentCode(frame, code); }
+    void Rewrite() override;
     void Pattern(int n, const display::Glyph& glyph) override;
     void Run(int row, int column, const uint8_t* codes, int count) override;
 
     Link& link_;
     std::vector<uint8_t> out_;  // the bytes of one call, written at once
     bool started_ = false;
+    bool justStarted_ = false;  // no full write since the start, which has just sent the modes
     // A run goes on over fewer unchanged cells than a cursor command has bytes: sending them
     // again is cheaper than a new run, so no step costs more than the whole line.
     ChangedCells cells_{3};

@@ -6,6 +6,7 @@
 #include "layout/settings.h"
 #include "plugin/connections.h"
 #include "plugin/core/module_table.h"
+#include "plugin/core/output_mail.h"
 #include "plugin/core/status.h"
 #include "plugin/lifetime.h"
 #include "plugin/status_line.h"
@@ -47,8 +48,7 @@ struct OutputThread::Shared {
     HANDLE wake = nullptr;
     HANDLE running = nullptr;  // the panel's sign that the status is the plugin's own, now
     // Under lock:
-    std::optional<ModuleSettings> restart;
-    std::optional<display::Frame> frame;
+    OutputMail mail;
     bool stop = false;
 };
 
@@ -73,14 +73,14 @@ bool OutputThread::Begin() {
 
 void OutputThread::Restart(const ModuleSettings& module) {
     EnterCriticalSection(&shared_->lock);
-    shared_->restart = module;
+    shared_->mail.Restart(module);
     LeaveCriticalSection(&shared_->lock);
     SetEvent(shared_->wake);
 }
 
 void OutputThread::Show(const display::Frame& frame) {
     EnterCriticalSection(&shared_->lock);
-    shared_->frame = frame;
+    shared_->mail.Show(frame);
     LeaveCriticalSection(&shared_->lock);
     SetEvent(shared_->wake);
 }
@@ -114,13 +114,11 @@ void OutputThread::Run(Shared& s) {
     ThreadConnections connections(s.folder, [&s] { return s.Stopping(); });
     std::unique_ptr<Session> session;  // the one module, whichever family the settings chose
     DWORD waitMs = INFINITE;
-    std::optional<display::Frame> latest;
     for (;;) {
         WaitForSingleObject(s.wake, waitMs);
         EnterCriticalSection(&s.lock);
         const bool stop = s.stop;
-        std::optional<ModuleSettings> restart = std::exchange(s.restart, std::nullopt);
-        if (s.frame) latest = std::exchange(s.frame, std::nullopt);
+        std::optional<ModuleSettings> restart = s.mail.Take();
         LeaveCriticalSection(&s.lock);
 
         // A restart still pending at the stop is made first: quit leaves the module cleared
@@ -133,7 +131,7 @@ void OutputThread::Run(Shared& s) {
         if (stop) break;
         if (session) {
             const uint32_t next = session->Step(static_cast<uint64_t>(win32::CounterMicroseconds() / 1000),
-                                                latest ? &*latest : nullptr);
+                                                s.mail.Latest());
             waitMs = next == kNoWake ? INFINITE : next;
         }
     }

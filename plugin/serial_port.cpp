@@ -58,6 +58,7 @@ bool SerialPort::Open(const std::string& port, int baudRate, std::string& reason
     }
     handle_ = h;
     timeoutMs_ = kSerialWriteTimeoutMs;
+    baudRate_ = baudRate;
     return true;
 }
 
@@ -68,6 +69,15 @@ void SerialPort::Close() {
 }
 
 bool SerialPort::Write(const uint8_t* bytes, std::size_t count) {
+    const PacedWriter paced{[this](const uint8_t* piece, std::size_t n) { return WritePiece(piece, n); },
+                            [] { return win32::CounterMicroseconds(); },
+                            [](int64_t untilUs) {
+                                while (win32::CounterMicroseconds() < untilUs) Sleep(1);
+                            }};
+    return paced.Write(bytes, count, baudRate_);
+}
+
+bool SerialPort::WritePiece(const uint8_t* bytes, std::size_t count) {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     const DWORD timeoutMs = budget_.Next(win32::CounterMilliseconds(), stopping_ && stopping_());
     if (timeoutMs != timeoutMs_) {

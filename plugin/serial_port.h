@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "plugin/core/pacing.h"
 #include "plugin/core/serial_session.h"
 #include "plugin/core/write_budget.h"
 
@@ -27,11 +28,15 @@ public:
 
     bool Open(const std::string& port, int baudRate, std::string& reason) override;
     void Close() override;
+    // In pieces that a slow module keeps up with (core/pacing.h).
     bool Write(const uint8_t* bytes, std::size_t count) override;
     std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) override;
 
 private:
+    bool WritePiece(const uint8_t* bytes, std::size_t count);
+
     std::function<bool()> stopping_;
+    int baudRate_ = 0;
     WriteBudget budget_{kSerialWriteTimeoutMs};
     DWORD timeoutMs_ = kSerialWriteTimeoutMs;  // the open port's write timeout
     HANDLE handle_ = INVALID_HANDLE_VALUE;

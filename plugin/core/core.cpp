@@ -31,7 +31,7 @@ void PluginCore::Ask() {
 void PluginCore::Reload() {
     if (!playback_) return;
     const Settings fresh = environment_.ReadSettings();
-    const bool restart = fresh.module != settings_.module;
+    const bool restart = ModuleRestarts(settings_.module, fresh.module);
     settings_ = fresh;
     playback_.emplace(settings_.layout, environment_.TickMs());
     playback_->SetBigClock(settings_.bigClock);

@@ -46,7 +46,8 @@ std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections&
     const Family* family = &FamilyOf(settings);
     ModulePtr module = family->make(connections, settings);
     if (family->kind == layout::kSerialModule)
-        return std::make_unique<SerialSession>(connections.Serial(), std::move(module), settings, std::move(status));
+        return std::make_unique<SerialSession>(connections.Serial(), std::move(module), settings, std::move(status),
+                                               [&connections] { return connections.NowMs(); });
     return std::make_unique<ParallelSession>(connections.Library(), std::move(module), settings, std::move(status));
 }
 

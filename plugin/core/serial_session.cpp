@@ -8,8 +8,8 @@
 namespace quil_plugin {
 
 SerialSession::SerialSession(SerialLine& line, std::unique_ptr<module::Module> module, const ModuleSettings& settings,
-                             StatusWriter status)
-    : line_(line), module_(std::move(module)), settings_(settings), status_(std::move(status)) {}
+                             StatusWriter status, Clock clock)
+    : line_(line), module_(std::move(module)), settings_(settings), status_(std::move(status)), clock_(std::move(clock)) {}
 
 std::string SerialSession::WithIgnoredValues(const std::string& text) const {
     return WithIgnored(text, settings_.ignored);
@@ -57,8 +57,9 @@ uint32_t SerialSession::Step(uint64_t nowMs, const display::Frame* latest) {
             return kRetryMs;
         }
         // Boards built on a microcontroller restart when the port opens: nothing goes out
-        // before their start-up wait is over.
+        // before their start-up wait, from the end of the open, is over.
         phase_ = Phase::Waiting;
+        nowMs = std::max(nowMs, clock_());
         dueMs_ = nowMs + static_cast<uint64_t>(settings_.startupWaitMs);
     }
     if ((phase_ == Phase::Waiting || phase_ == Phase::Silent) && nowMs >= dueMs_) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,11 @@ public:
 
 class SerialSession : public Session {
 public:
-    // module: a family's driver on `line`.
+    using Clock = std::function<uint64_t()>;  // milliseconds, the clock of Step's nowMs
+    // module: a family's driver on `line`. The clock is read again once the port is open: an
+    // open can take a while, and the start-up wait counts from its end.
     SerialSession(SerialLine& line, std::unique_ptr<module::Module> module, const ModuleSettings& settings,
-                  StatusWriter status);
+                  StatusWriter status, Clock clock);
     ~SerialSession() override { Stop(); }
     SerialSession(const SerialSession&) = delete;
     SerialSession& operator=(const SerialSession&) = delete;
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<module::Module> module_;
     ModuleSettings settings_;
     StatusWriter status_;
+    Clock clock_;
     Phase phase_ = Phase::Closed;
     uint64_t dueMs_ = 0;
     bool due_ = true;      // the first Step opens at once

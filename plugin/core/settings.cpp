@@ -104,4 +104,12 @@ std::string IgnoredValue(const layout::DwordSetting& setting, const layout::Stor
     return name + " " + std::to_string(v) + " ignored: " + std::to_string(setting.min) + "-" + std::to_string(setting.max);
 }
 
+bool ModuleRestarts(const ModuleSettings& was, const ModuleSettings& now) {
+    if (was.columns != now.columns || was.rows != now.rows || was.kind != now.kind) return true;
+    if (now.kind == layout::kSerialModule)
+        return was.serialPort != now.serialPort || was.baudRate != now.baudRate ||
+               was.startupWaitMs != now.startupWaitMs || was.commandSet != now.commandSet;
+    return was.port != now.port || was.delayMultiplier != now.delayMultiplier;
+}
+
 }  // namespace quil_plugin

@@ -15,7 +15,8 @@
 
 namespace quil_plugin {
 
-// What the output thread drives the module with; any change starts the module again.
+// What the output thread drives the module with; a change of what the module uses starts it
+// again (ModuleRestarts).
 struct ModuleSettings {
     uint32_t port = layout::kPortLpt1;  // the I/O address; 0 when the stored "Other" has none
     int delayMultiplier = layout::kDelayMultiplier.fallback;
@@ -33,6 +34,12 @@ struct ModuleSettings {
 
     bool operator==(const ModuleSettings&) const = default;
 };
+
+// Whether the module has to start again for the new settings: a new size or kind for any
+// module, the port address or delay multiplier for the parallel one, the COM port, baud rate,
+// start-up wait or command set for a serial one; never for what it does not use, nor for the
+// names of ignored values (opening a COM port again restarts boards that reset on DTR).
+bool ModuleRestarts(const ModuleSettings& was, const ModuleSettings& now);
 
 // What the module's keys do (layout/settings.h); apart from ModuleSettings, so that a changed
 // map does not start the module again.

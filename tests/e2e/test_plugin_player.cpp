@@ -790,6 +790,75 @@ E2E_TEST(PluginSerialModuleShowsTheTitleFollowsTheSaveAndSurvivesBeingUnplugged)
     CHECK_EQ(ScreenLine(six.model, 1), std::string(20, ' '));
 }
 
+// The bytes' offsets where `what` begins.
+std::vector<std::size_t> Occurrences(const std::vector<PtyEvent>& session, const std::vector<uint8_t>& what) {
+    std::vector<uint8_t> all;
+    for (const PtyEvent& e : session)
+        if (e.what == "d") all.insert(all.end(), e.bytes.begin(), e.bytes.end());
+    std::vector<std::size_t> at;
+    for (auto it = all.begin(); (it = std::search(it, all.end(), what.begin(), what.end())) != all.end(); ++it)
+        at.push_back(static_cast<std::size_t>(it - all.begin()));
+    return at;
+}
+
+// A serial module keeps its port open when only the parallel port's address changes (no new
+// start: a board that resets on DTR would go dark), and one that restarts by itself while
+// driven (replayed into the model at a point of the log) has its modes back within 10.6 s.
+E2E_TEST(PluginSerialModuleKeepsItsPortForAParallelAddressAndHealsARestart) {
+    REQUIRE(!PtyFolder().empty());
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM5", 19200, 300);
+    ClearStatus();
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_kept", false);
+    std::string statusAfter;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
+        Pause(1500);
+        SaveStored(1, layout::PageEntry{16, 1, 10, 0, 10000}, layout::PageEntry{}, 0x278);  // Save Config
+        PostMessageA(PlayerWindow(pid), RegisterWindowMessageA("QUIL_Config"), 0, 0);
+        Pause(12'500);
+        statusAfter = Status();
+    });
+    StoreSerial(nullptr, 0, 0);
+    StoreTitleOverPlayStatus();  // the address at 0x378 again for the tests that follow
+    ExpectCleanCycles(r, 1);
+    CHECK_EQ(statusAfter, std::string("Driving the display on COM5 at 19200 baud"));
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    CHECK(StartsTheModule(sessions[0]));
+    CHECK_EQ(Occurrences(sessions[0], kSerialStart).size(), 1u);  // the start's alone
+    CHECK_EQ(Occurrences(sessions[0], {0xFE, 0x46}).size(), 1u);  // the light off at quit alone
+
+    // The module restarts by itself 1 s into the drive: its own modes and start-up text.
+    const long long firstAt = FirstBytesAt(sessions[0]);
+    REQUIRE(firstAt >= 0);
+    orbital::Model model(16, 2);
+    bool restarted = false;
+    long long backAt = -1, lastAt = 0;
+    for (const PtyEvent& e : sessions[0]) {
+        if (e.what != "d") continue;
+        if (!restarted && e.ms >= firstAt + 1000) {
+            model.Restart();
+            restarted = true;
+            CHECK(model.AutoScroll());
+        }
+        model.Feed(e.bytes.data(), e.bytes.size());
+        lastAt = e.ms;
+        const bool modes = !model.AutoScroll() && !model.LineWrap() && !model.UnderlineCursor() &&
+                           !model.BlinkingCursor() && model.BacklightOn();
+        if (restarted && backAt < 0 && modes && ScreenLine(model, 1).substr(0, 7) == "Playing") backAt = e.ms;
+    }
+    REQUIRE(restarted);
+    CHECK(lastAt - (firstAt + 1000) > 10'600);  // the log covers the whole wait
+    if (backAt > 0) Note("the modes and the glass back " + std::to_string(backAt - firstAt - 1000) + " ms after the restart");
+    CHECK(backAt > 0);
+    CHECK(backAt - (firstAt + 1000) <= 10'600);
+    CHECK_EQ(model.Faults().size(), 0u);
+    for (std::size_t i = 0; i < model.Faults().size() && i < 5; ++i) Note("module: " + model.Faults()[i]);
+}
+
 E2E_TEST(PluginSerialModuleQuitsWithinASecondWhenThePortIsNotRead) {
     REQUIRE(!PtyFolder().empty());
     StoreTitleOverPlayStatus();
@@ -852,6 +921,43 @@ E2E_TEST(PluginSerialModuleOnAPortThatDoesNotExistSaysWhy) {
 
 // The test player's Unicode titles, asked in UTF-16, reach the module as the character table
 // says; a player that answers 1 to those queries has its 8-bit title shown.
+E2E_TEST(PluginNarrowedWhileTheTitleScrollsLeavesNoCellOfTheOldWidth) {
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    const DWORD wide = 20, narrow = 16;
+    SetPluginDword("Columns", &wide);
+    ClearStatus();
+    const std::string folder = MakePluginsFolder("quil_plugins_narrowed", true);
+    int64_t changedAt = 0;
+    const Report r = RunPlayer(folder, 1, [&](DWORD pid) {
+        CHECK(WaitFor([] { return Status() == "Driving the display at 0x378"; }, 3000));
+        Pause(1500);  // the title scrolls over all 20 cells
+        SetPluginDword("Columns", &narrow);
+        changedAt = NowUs();
+        PostMessageA(PlayerWindow(pid), RegisterWindowMessageA("QUIL_Config"), 0, 0);
+        Pause(2500);
+    });
+    SetPluginDword("Columns", nullptr);
+    ExpectCleanCycles(r, 1);
+    REQUIRE(changedAt != 0);
+    chip::Model model;
+    const Replayed replayed = Replay(r.writes, 20, model);
+    ExpectNoFaults(model);
+    int wideBefore = 0, narrowAfter = 0;
+    for (const Settled& s : replayed.settled) {
+        if (s.us < changedAt) {
+            wideBefore += s.line1.substr(16) != "    ";
+            continue;
+        }
+        if (s.us < changedAt + 300'000 || !s.on) continue;  // the restart under way
+        CHECK_EQ(s.line1.substr(16), std::string("    "));
+        CHECK_EQ(s.line2.substr(16), std::string("    "));
+        narrowAfter += s.line1.substr(0, 16) != std::string(16, ' ');
+    }
+    CHECK(wideBefore > 0);
+    CHECK(narrowAfter > 3);  // the title scrolls on at 16 columns
+}
+
 E2E_TEST(PluginShowsUnicodeTitlesAsTheCharacterTableSays) {
     StoreTitleOverPlayStatus();
     struct Case {

@@ -62,6 +62,13 @@ public:
     // chip busy for 15 ms; the character RAM holds garbage. The driver knows of neither.
     void PowerOff();
     void PowerOn(int64_t ns);
+    // A stray pulse on E has left the chip in 4-bit mode, the next write a high nibble, or
+    // the low nibble after a high nibble of 0.
+    void FallIntoFourBit(bool lowNext) {
+        eightBit_ = false;
+        pendingLow_ = lowNext;
+        highNibble_ = 0;
+    }
 
     const std::vector<std::string>& Faults() const { return faults_; }
     bool DisplayOn() const { return displayOn_; }

@@ -36,13 +36,22 @@ std::string Hex(unsigned v) {
 }  // namespace
 
 Model::Model(int columns, int rows) : columns_(columns), rows_(rows) {
-    // What a module shows before anyone clears it: its start-up text, not blanks.
-    for (int r = 0; r < rows; ++r) {
-        screen_.emplace_back();
-        for (int c = 0; c < columns; ++c) screen_.back().push_back(static_cast<uint8_t>('a' + (r * columns + c) % 26));
-    }
+    Restart();
     for (std::size_t n = 0; n < patterns_.size(); ++n)
         for (std::size_t r = 0; r < 8; ++r) patterns_[n][r] = static_cast<uint8_t>((n * 7 + r * 3 + 5) & 0x1F);
+}
+
+void Model::Restart() {
+    // What a module shows before anyone clears it: its start-up text, not blanks.
+    screen_.clear();
+    for (int r = 0; r < rows_; ++r) {
+        screen_.emplace_back();
+        for (int c = 0; c < columns_; ++c) screen_.back().push_back(static_cast<uint8_t>('a' + (r * columns_ + c) % 26));
+    }
+    column_ = row_ = 0;
+    backlight_ = autoScroll_ = lineWrap_ = underline_ = blink_ = true;
+    inCommand_ = false;
+    command_.clear();
 }
 
 void Model::Fault(const std::string& what) {

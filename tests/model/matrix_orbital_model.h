@@ -25,6 +25,11 @@ public:
     void Feed(uint8_t byte);
     void Feed(const uint8_t* bytes, std::size_t count);
 
+    // Restarts by itself (its own supply, a reset button) while the cable stays: its
+    // start-up text, its own modes (auto-scroll, line wrap, both cursors, the light on), the
+    // cursor home; the custom characters are kept.
+    void Restart();
+
     const std::vector<std::string>& Faults() const { return faults_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }

@@ -12,13 +12,21 @@ constexpr uint64_t kAnswerWaitMs = 250;  // the data sheets' wait for an answer
 }  // namespace
 
 Model::Model(int columns, int rows) : columns_(columns), rows_(rows) {
-    // What a module shows when it is powered: its start-up screen, not blanks.
-    for (int r = 0; r < rows; ++r) {
-        screen_.emplace_back();
-        for (int c = 0; c < columns; ++c) screen_.back().push_back(static_cast<uint8_t>('A' + (r * columns + c) % 26));
-    }
+    Restart();
     for (std::size_t n = 0; n < patterns_.size(); ++n)
         for (std::size_t r = 0; r < 8; ++r) patterns_[n][r] = static_cast<uint8_t>((n * 5 + r * 7 + 3) & 0x1F);
+}
+
+void Model::Restart() {
+    // What a module shows when it is powered: its start-up screen, not blanks.
+    screen_.clear();
+    for (int r = 0; r < rows_; ++r) {
+        screen_.emplace_back();
+        for (int c = 0; c < columns_; ++c) screen_.back().push_back(static_cast<uint8_t>('A' + (r * columns_ + c) % 26));
+    }
+    backlight_ = 100;
+    cursor_ = 1;
+    in_.clear();
 }
 
 void Model::Fault(const std::string& what) { faults_.push_back("byte " + std::to_string(counts_.bytes) + ": " + what); }

@@ -37,6 +37,10 @@ public:
     void SetAnswerDelayMs(uint32_t ms) { delayMs_ = ms; }
     void ReportBeforeNextAnswer(const module::Packet& report) { reports_.push_back(report); }
 
+    // Restarts by itself while the cable stays: its start-up screen, its own cursor (style 1)
+    // and light; the refusal of text before a clear stays with the first start.
+    void Restart();
+
     const std::vector<std::string>& Faults() const { return faults_; }
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }

@@ -138,6 +138,24 @@ TEST(PacketModule, EverythingAgainEveryTenSecondsAndAtANewSize) {
     EXPECT_EQ("", Faults(r.model));
 }
 
+TEST(PacketModule, AModuleThatRestartedByItselfHasItsCursorAndCellsBackAtTheNextRewrite) {
+    Rig r(16, 2);
+    r.driver.Start();
+    const Frame f = TextFrame(16, "steady", "text");
+    r.driver.Show(f, 1000);
+    r.model.Restart();
+    ASSERT_EQ(1, r.model.CursorStyle());
+    r.driver.Show(f, 10'999);
+    EXPECT_EQ(1, r.model.CursorStyle());
+    r.driver.Show(f, 11'000);
+    EXPECT_EQ(0, r.model.CursorStyle());
+    EXPECT_EQ(100, r.model.Backlight());
+    EXPECT_EQ(Text("steady          "), Glass(r.model, 0));
+    EXPECT_EQ(Text("text            "), Glass(r.model, 1));
+    EXPECT_EQ(1, r.model.Count().clears) << "the start's alone";
+    EXPECT_EQ("", Faults(r.model));
+}
+
 TEST(PacketModule, CharactersOutsideTheSharedAsciiBecomeThePlaceholder) {
     Frame f = TextFrame(16, "", "");
     const uint8_t codes[] = {0, 3, 8, 0x1F, 0x20, 'A', 0x7D, 0x7E, 0x7F, 0x80, 0xA5, 0xDF};

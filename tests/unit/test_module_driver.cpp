@@ -238,7 +238,7 @@ TEST(ModuleDriver, FourRowsLandAtTheFourLineAddresses) {
         d.Show(f, 9'999);
         EXPECT_EQ(0, m.Count().Total());
         d.Show(f, 10'000);
-        EXPECT_EQ(3 + 4 + 4 * c.width + 9, m.Count().Total());
+        EXPECT_EQ(3 + 3 + 4 + 4 * c.width + 9, m.Count().Total()) << "the reset, function set, entry, display on";
         EXPECT_EQ("", Faults(m));
     }
 }
@@ -336,8 +336,9 @@ TEST(ModuleDriver, FullRewriteEveryTenSecondsHealsGlitches) {
     d.Show(f, 10999);
     EXPECT_EQ(0, m.Count().Total()) << "the same frame within 10 s costs nothing";
     d.Show(f, 11000);
-    EXPECT_EQ(3 + 2 + 32 + 9, m.Count().Total())
-        << "function set, entry mode, display on, two address sets, the cells, and the pattern with its address";
+    EXPECT_EQ(3 + 3 + 2 + 32 + 9, m.Count().Total())
+        << "the reset's three function sets, function set, entry mode, display on, two address sets, the cells, and "
+           "the pattern with its address";
     EXPECT_TRUE(Shows(m, f));
     EXPECT_TRUE(m.Increment());
     EXPECT_EQ("", Faults(m));
@@ -374,6 +375,30 @@ TEST(ModuleDriver, ModulePoweredOnLateShowsBothLinesAgainWithinTheFullRewrite) {
         const std::size_t faults = m.Faults().size();
         for (int i = 0; i < 20; ++i) EXPECT_TRUE(Shows(m, step()));
         EXPECT_EQ(faults, m.Faults().size()) << Faults(m);
+    }
+}
+
+TEST(ModuleDriver, AChipThatFellIntoFourBitModeShowsBothRowsAgainWithinTheFullRewrite) {
+    // A steady frame: only the rewrite's own bytes reach the chip, none that heal it by chance.
+    const Frame f = TextFrame(20, "Artist - A Title", "Playing     1:23");
+    for (bool lowNext : {false, true}) {
+        SCOPED_TRACE(lowNext ? "a low nibble next" : "a high nibble next");
+        Model m(Prior::EightBit);
+        ModelPort port(m);
+        Driver d(port);
+        d.Start();
+        uint64_t now = 1000;
+        d.Show(f, now);
+        ASSERT_TRUE(Shows(m, f));
+        m.FallIntoFourBit(lowNext);
+        const uint64_t fellAt = now;
+        while (now - fellAt < 10'600) {
+            now += 125;
+            port.Advance(125 * kMs);
+            d.Show(f, now);
+        }
+        EXPECT_TRUE(m.EightBit());
+        EXPECT_TRUE(Shows(m, f)) << "both rows within 10.6 s";
     }
 }
 
@@ -489,10 +514,11 @@ TEST(ModuleDriverRandom, ChipFollowsEveryFrame) {
                               port.Now() - 10'600 * kMs)
                         << "step " << step << ", row " << row + 1 << " of " << f.RowCount() << ", column " << i << " of "
                         << f.width;
-            // Never more than a full rewrite: the function set, entry mode and display on, an
-            // address set a row, the cells, the patterns.
+            // Never more than a full rewrite: the reset, the function set, entry mode and display
+            // on, an address set a row, the cells, the patterns.
             const int cells = f.RowCount() * f.width;
-            ASSERT_LE(m.Count().Total() - before.Total(), 3 + f.RowCount() + cells + 9 * f.CustomInUse()) << "step " << step;
+            ASSERT_LE(m.Count().Total() - before.Total(), 3 + 3 + f.RowCount() + cells + 9 * f.CustomInUse())
+                << "step " << step;
             if (oneCell && dataWrites < cells) {  // not the full rewrite that came due
                 ASSERT_EQ(1, dataWrites) << "step " << step;
                 ASSERT_LE(addressSets, 1) << "step " << step;

@@ -174,8 +174,34 @@ TEST(SerialModule, TheRewriteEveryTenSecondsHealsALostByte) {
     EXPECT_EQ(0, m.Count().bytes);
     EXPECT_FALSE(Shows(m, next)) << "nothing heals it before the rewrite";
     d.Show(next, 11000);
-    EXPECT_EQ(11 + 2 * (4 + 16), m.Count().bytes) << "the custom character and both lines";
+    EXPECT_EQ(11 + 11 + 2 * (4 + 16), m.Count().bytes) << "the modes and the light, the custom character and both lines";
     EXPECT_TRUE(Shows(m, next));
+    EXPECT_EQ("", Faults(m));
+}
+
+TEST(SerialModule, AModuleThatRestartedByItselfHasItsModesAndCellsBackAtTheNextRewrite) {
+    Model m(20, 2);
+    ModelLink link(m);
+    SerialDriver d(link);
+    d.Start();
+    uint64_t now = 0;
+    Frame f = Rendered(20, 18, now, 20);
+    d.Show(f, now);
+    ASSERT_TRUE(Shows(m, f));
+    m.Restart();  // its own supply dipped: the port stayed open, nothing failed
+    const uint64_t restartedAt = now;
+    ASSERT_TRUE(m.AutoScroll());
+    while (now - restartedAt < 10'600) {
+        now += 125;
+        f = Rendered(20, 18, now, 20);
+        d.Show(f, now);
+    }
+    EXPECT_FALSE(m.AutoScroll());
+    EXPECT_FALSE(m.LineWrap());
+    EXPECT_FALSE(m.UnderlineCursor());
+    EXPECT_FALSE(m.BlinkingCursor());
+    EXPECT_TRUE(Shows(m, f));
+    EXPECT_EQ(1, m.Count().clears) << "the start's alone: the rewrite clears nothing, so nothing flickers";
     EXPECT_EQ("", Faults(m));
 }
 
@@ -267,8 +293,9 @@ TEST(SerialModuleRandom, TheScreenFollowsEveryFrameAndHealsWithinTenSeconds) {
             d.Show(f, now);
             link.LoseByteAt(-1);
             if (link.Lost() != lostBefore) lostAt = now;
-            // Never more than a full write: each line's cursor and cells, the custom characters.
-            ASSERT_LE(m.Count().bytes - before, rows * (4 + width) + 11 * f.CustomInUse()) << "step " << step;
+            // Never more than a full write: the modes and the light, each line's cursor and
+            // cells, the custom characters.
+            ASSERT_LE(m.Count().bytes - before, 11 + rows * (4 + width) + 11 * f.CustomInUse()) << "step " << step;
             // A byte lost inside a command may make the next bytes a wrong one until a full
             // write has come; the driver itself never sends one.
             if (lostAt && now - *lostAt >= 10'000) {  // a full write has come since

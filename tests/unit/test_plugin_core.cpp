@@ -129,6 +129,55 @@ TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortTimingOrWidthChanged) {
     EXPECT_EQ(20, out.widths.back());
 }
 
+// A module starts again only for a value it uses: opening a COM port again restarts boards
+// that reset on DTR, and leaves them dark for their start-up wait.
+TEST_F(PluginCoreTest, ReloadRestartsEachKindOfModuleOnlyForWhatItUses) {
+    struct Change {
+        const char* name;
+        void (*apply)(ModuleSettings&);
+        bool parallel, matrixOrbital, packet;  // whether each kind starts again
+    };
+    const Change changes[] = {
+        {"port address", [](ModuleSettings& m) { m.port = 0x278; }, true, false, false},
+        {"delay multiplier", [](ModuleSettings& m) { m.delayMultiplier = 8; }, true, false, false},
+        {"columns", [](ModuleSettings& m) { m.columns = 20; }, true, true, true},
+        {"rows", [](ModuleSettings& m) { m.rows = 4; }, true, true, true},
+        {"COM port", [](ModuleSettings& m) { m.serialPort = "COM7"; }, false, true, true},
+        {"baud rate", [](ModuleSettings& m) { m.baudRate = 57600; }, false, true, true},
+        {"start-up wait", [](ModuleSettings& m) { m.startupWaitMs = 2500; }, false, true, true},
+        {"command set", [](ModuleSettings& m) {
+             m.commandSet = m.commandSet == layout::kCrystalfontzPacket ? layout::kMatrixOrbital : layout::kCrystalfontzPacket;
+         }, false, true, true},
+        {"kind", [](ModuleSettings& m) {
+             m.kind = m.kind == layout::kSerialModule ? layout::kParallelModule : layout::kSerialModule;
+         }, true, true, true},
+        {"an ignored value's name", [](ModuleSettings& m) { m.ignored = "Columns 99 ignored: 8-40"; }, false, false, false},
+    };
+    const struct Kind {
+        const char* name;
+        int kind, commandSet;
+    } kinds[] = {{"parallel", layout::kParallelModule, layout::kMatrixOrbital},
+                 {"Matrix Orbital", layout::kSerialModule, layout::kMatrixOrbital},
+                 {"packet", layout::kSerialModule, layout::kCrystalfontzPacket}};
+    for (const Kind& k : kinds)
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+            FakeEnvironment environment;
+            FakeOutput output;
+            PluginCore plugin(environment, output);
+            environment.settings.module.kind = k.kind;
+            environment.settings.module.commandSet = k.commandSet;
+            plugin.Start();
+            c.apply(environment.settings.module);
+            plugin.Reload();
+            const bool expected = k.kind == layout::kParallelModule ? c.parallel
+                                  : k.commandSet == layout::kMatrixOrbital ? c.matrixOrbital
+                                                                          : c.packet;
+            ASSERT_EQ(expected ? 2u : 1u, output.restarts.size());
+            if (expected) EXPECT_EQ(environment.settings.module, output.restarts.back());
+        }
+}
+
 // Rows 4: the four lines at once on every frame, no page switch; a change of rows starts the
 // module again, so no old row stays lit.
 TEST_F(PluginCoreTest, FourRowsShowAllLinesAndAChangeOfRowsRestarts) {

@@ -68,7 +68,7 @@ struct Fixture {
         settings.startupWaitMs = 300;
         session = std::make_unique<SerialSession>(
             line, std::make_unique<module::PacketDriver>(line, [this] { return now; }), settings,
-            [this](const std::string& s) { statuses.push_back(s); });
+            [this](const std::string& s) { statuses.push_back(s); }, [this] { return now; });
     }
     // One step at `at` (the clock moves there first, then on by the waits inside).
     uint32_t StepAt(uint64_t at, const display::Frame* frame) {

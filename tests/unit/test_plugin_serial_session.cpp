@@ -17,11 +17,13 @@ using namespace quil_plugin;
 using testing_support::TextFrame;
 
 // A port that opens when `present`, feeding a module model that is new at every open (a
-// board restarts when its port opens); writes fail while `reading` is false.
+// board restarts when its port opens); writes fail while `reading` is false. An open takes
+// openMs on the clock `now`.
 class FakeLine : public SerialLine {
 public:
     bool Open(const std::string& port, int baudRate, std::string& reason) override {
         opens.push_back(port + " " + std::to_string(baudRate));
+        now += openMs;
         if (!present) {
             reason = "File not found.";
             return false;
@@ -38,6 +40,7 @@ public:
     }
     std::size_t Read(uint8_t*, std::size_t, uint32_t) override { return 0; }
     bool present = true, reading = true, open = false;
+    uint64_t now = 0, openMs = 0;
     std::vector<std::string> opens;
     std::unique_ptr<orbital::Model> model;
 };
@@ -53,7 +56,8 @@ struct Fixture {
     SerialSession& Session() {
         if (!session)
             session = std::make_unique<SerialSession>(line, std::make_unique<module::SerialDriver>(line), settings,
-                                                      [this](const std::string& s) { statuses.push_back(s); });
+                                                      [this](const std::string& s) { statuses.push_back(s); },
+                                                      [this] { return line.now; });
         return *session;
     }
     FakeLine line;
@@ -90,6 +94,21 @@ TEST(SerialSession, OpensAtOnceSendsNothingDuringTheStartupWaitThenStartsAndDriv
     EXPECT_FALSE(f.line.model->BacklightOn());
     EXPECT_EQ(std::vector<uint8_t>(16, ' '), f.line.model->Line(0));
     EXPECT_FALSE(f.line.open);
+}
+
+TEST(SerialSession, TheStartupWaitCountsFromTheEndOfASlowOpen) {
+    Fixture f(500);
+    f.line.now = 1000;
+    f.line.openMs = 400;  // a Bluetooth port, a USB adapter waking up
+    SerialSession& s = f.Session();
+    EXPECT_EQ(500u, s.Step(1000, &kFrame)) << "the whole wait, from the open's end at 1.4 s";
+    s.Step(1500, &kFrame);
+    EXPECT_EQ(0, f.line.model->Count().bytes) << "500 ms after the step, 100 ms after the open";
+    s.Step(1899, &kFrame);
+    EXPECT_EQ(0, f.line.model->Count().bytes);
+    s.Step(1900, &kFrame);
+    EXPECT_TRUE(s.Driving());
+    EXPECT_TRUE(ShowsFrame(f.line));
 }
 
 TEST(SerialSession, APortThatDoesNotOpenIsTriedEveryTwoSeconds) {
