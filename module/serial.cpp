@@ -30,7 +30,7 @@ void SerialDriver::Poll() {
 void SerialDriver::Start() {
     using namespace serial_command;
     cells_.Forget();
-    for (uint8_t mode : {kAutoScrollOff, kLineWrapOff, kUnderlineOff, kBlinkOff}) Command(mode);
+    for (uint8_t mode : {kAutoScrollOff, kLineWrapOff, kUnderlineOff, kBlinkOff, kKeysAutoTransmitOn}) Command(mode);
     Command(kBacklightOn);
     out_.push_back(0);
     Command(kClear);

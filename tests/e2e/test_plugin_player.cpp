@@ -618,7 +618,7 @@ void Replay(SerialReplay& r, const std::vector<PtyEvent>& session) {
     for (std::size_t i = 0; i < r.model.Faults().size() && i < 5; ++i) Note("module: " + r.model.Faults()[i]);
 }
 
-const std::vector<uint8_t> kSerialStart = {0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x42, 0x00, 0xFE, 0x58};
+const std::vector<uint8_t> kSerialStart = {0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x41, 0xFE, 0x42, 0x00, 0xFE, 0x58};
 
 // The session's bytes begin with the module's start sequence.
 bool StartsTheModule(const std::vector<PtyEvent>& session) {

@@ -76,7 +76,7 @@ TEST(SerialModule, StartsWithTheModesTheLightAndAClearThenTheWholeFrame) {
     EXPECT_TRUE(link.writes.empty()) << "nothing goes out before Start";
     d.Start();
     ASSERT_EQ(1u, link.writes.size());
-    EXPECT_EQ(Bytes({0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x42, 0x00, 0xFE, 0x58}), link.writes[0]);
+    EXPECT_EQ(Bytes({0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x41, 0xFE, 0x42, 0x00, 0xFE, 0x58}), link.writes[0]);
     d.Show(f, 0);
     ASSERT_EQ(2u, link.writes.size()) << "a frame goes out in one write";
     const Bytes pattern = Join({{0xFE, 0x4E, 1}, PatternBytes(Stripes(1))});

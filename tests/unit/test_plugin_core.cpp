@@ -49,8 +49,12 @@ public:
     std::vector<std::string> shown;  // each frame's text
     std::vector<int> widths;
     std::vector<int> rows;
+    std::vector<KeySettings> keys;
+    std::vector<std::optional<int32_t>> playStates;
 
     void Restart(const ModuleSettings& module) override { restarts.push_back(module); }
+    void Keys(const KeySettings& k) override { keys.push_back(k); }
+    void PlayState(std::optional<int32_t> state) override { playStates.push_back(state); }
     void Show(const display::Frame& frame) override {
         shown.push_back(frame.Text());
         widths.push_back(frame.width);
