@@ -1,6 +1,5 @@
 #include "plugin/output_thread.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -165,9 +164,9 @@ void OutputThread::Run(Shared& s) {
         if (session) {
             const uint32_t next = session->Step(static_cast<uint64_t>(win32::CounterMicroseconds() / 1000),
                                                 latest ? &*latest : nullptr);
-            waitMs = next == kNoWake ? INFINITE : next;
             // A key is read only when the line is: while the keys are on, often enough.
-            if (hasKeys && keysOn) waitMs = std::min<DWORD>(waitMs, kKeyReadMs);
+            const uint32_t wait = KeyReadWait(next, hasKeys, keysOn);
+            waitMs = wait == kNoWake ? INFINITE : wait;
         }
     }
     if (session) session->Stop();

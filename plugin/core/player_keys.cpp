@@ -1,5 +1,6 @@
 #include "plugin/core/player_keys.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "player/commands.h"
@@ -25,6 +26,10 @@ std::optional<int> PlayerCommandForKey(const KeySettings& keys, int commandSet, 
     const std::optional<layout::KeyAction> action = module::ActionOfKey(keys.For(commandSet), key);
     if (!action) return std::nullopt;
     return PlayerCommandFor(*action, playState);
+}
+
+uint32_t KeyReadWait(uint32_t nextMs, bool hasKeys, bool keysOn) {
+    return hasKeys && keysOn ? std::min(nextMs, kKeyReadMs) : nextMs;
 }
 
 void PlayerKeys::operator()(const module::Input& input) const {

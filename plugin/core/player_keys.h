@@ -16,6 +16,9 @@ namespace quil_plugin {
 // While the keys are on, a serial module's line is read at least this often, so that a key
 // reaches the player within 150 ms also while the display stands still.
 constexpr uint32_t kKeyReadMs = 50;
+// The output thread's wait after a step that asked for nextMs: no longer than kKeyReadMs for
+// a module with keys while they are on; untouched otherwise, so the keys cost nothing then.
+uint32_t KeyReadWait(uint32_t nextMs, bool hasKeys, bool keysOn);
 
 // playState: the last answer to the play-state query that the plugin's rounds saw (1 playing,
 // 3 paused, else stopped; nullopt when none yet). Play/pause pauses while a track plays or is

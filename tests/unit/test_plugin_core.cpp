@@ -2,6 +2,7 @@
 // save sends, and the player answering nonsense.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,39 @@ TEST_F(PluginCoreTest, ReloadRestartsTheModuleWhenThePortTimingOrWidthChanged) {
     ASSERT_EQ(4u, out.restarts.size());
     EXPECT_EQ(20, out.restarts[3].columns);
     EXPECT_EQ(20, out.widths.back());
+}
+
+// The keys' map and switch reach the output at the start and whenever a save changes them,
+// without starting the module again; the play state whenever a round sees a new one.
+TEST_F(PluginCoreTest, TheKeysAndThePlayStateReachTheOutputWithoutARestart) {
+    env.settings.keys.packet[layout::kKeyStop] = 'U';
+    env.settings.keys.packet[layout::kKeyVolumeUp] = layout::kNoKey;
+    core.Start();
+    ASSERT_EQ(1u, out.keys.size());
+    EXPECT_EQ(env.settings.keys, out.keys[0]);
+    EXPECT_EQ(std::vector<std::optional<int32_t>>{1}, out.playStates);
+
+    env.settings.keys.on = false;
+    core.Reload();
+    ASSERT_EQ(2u, out.keys.size());
+    EXPECT_FALSE(out.keys[1].on);
+    env.settings.keys.on = true;
+    env.settings.keys.matrixOrbital[layout::kKeyNext] = 'Y';
+    core.Reload();
+    ASSERT_EQ(3u, out.keys.size());
+    EXPECT_EQ('Y', out.keys[2].matrixOrbital[layout::kKeyNext]);
+    core.Reload();
+    EXPECT_EQ(3u, out.keys.size()) << "the same keys are not handed again";
+    EXPECT_EQ(1u, out.restarts.size()) << "a new map does not start the module again";
+
+    Run(500);
+    env.answers.playState = 3;
+    Run(250);
+    env.answers.playState = 0;
+    Run(250);
+    env.answers.playState = std::nullopt;  // the player no longer answers
+    Run(250);
+    EXPECT_EQ((std::vector<std::optional<int32_t>>{1, 3, 0, std::nullopt}), out.playStates);
 }
 
 // Rows 4: the four lines at once on every frame, no page switch; a change of rows starts the
