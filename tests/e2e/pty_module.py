@@ -16,6 +16,8 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     mute MS        from now on it reads packets but answers none (a silent module)
     bytes MS       from now on it answers nothing again (a Matrix Orbital module, the start)
     sent MS HEX    bytes written towards the program (what the module sends: keys, answers)
+    onclear MS     "onclear HEX" was taken: those bytes go out right before the answer to
+                   the next clear packet (06), as a key pressed while the module clears
 The test asks for an event by writing its name into DIR/cmd-NAME.txt, one a line; the event
 line says when it happened. "send HEX" queues those bytes for the program, written as soon as
 the pty takes them. Ends when DIR/stop appears or on SIGTERM.
@@ -63,6 +65,7 @@ class Port:
         self.mode = "bytes"
         self.pending = b""
         self.outgoing = bytearray()
+        self.on_clear = b""
         self.plug()
 
     def event(self, what):
@@ -143,6 +146,10 @@ class Port:
             if what == "send":
                 self.outgoing += bytes.fromhex(arg)
                 continue
+            if what == "onclear":
+                self.on_clear = bytes.fromhex(arg)
+                self.event(what)
+                continue
             if what in ("packets", "mute", "bytes"):
                 self.mode = what
                 self.pending = b""
@@ -171,6 +178,10 @@ class Port:
             if self.mode != "packets":
                 continue
             reply = body[2:] if body[0] == 0 else b""
+            if body[0] == 0x06 and self.on_clear:
+                self.log.write("sent %d %s\n" % (ms(), self.on_clear.hex()))
+                os.write(self.master, self.on_clear)
+                self.on_clear = b""
             os.write(self.master, packet(0x40 | (body[0] & 0x3F), reply))
 
 

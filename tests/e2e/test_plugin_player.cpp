@@ -593,6 +593,7 @@ bool PtyCommand(const std::string& port, const std::string& what) {
     const std::string event = what == "plug"                 ? "plugged"
                               : what == "unplug"             ? "unplugged"
                               : what.rfind("send ", 0) == 0  ? "sent"
+                              : what.rfind("onclear ", 0) == 0 ? "onclear"
                               : what == "hold"               ? "holding"
                                                              : what;
     const int before = CountOf(PtyLog(port), event);
@@ -1530,8 +1531,10 @@ std::vector<long long> PressEach(const char* port, const std::vector<std::vector
 }
 
 // The posted buttons are these, in order, each within the bound of the key sent before it
-// (an empty `sent`: no bound to check).
-void ExpectPressed(const Report& r, const std::vector<int>& pressed, const std::vector<long long>& sent) {
+// (an empty `sent`: no bound to check), but for the last `unbounded` (keys the helper sent by
+// itself).
+void ExpectPressed(const Report& r, const std::vector<int>& pressed, const std::vector<long long>& sent,
+                   std::size_t unbounded = 0) {
     std::vector<int> ids;
     std::string shown;
     for (const Command& c : Commands(r)) {
@@ -1543,7 +1546,9 @@ void ExpectPressed(const Report& r, const std::vector<int>& pressed, const std::
     CHECK(ids == pressed);
     long long longest = 0;
     std::size_t key = 0;
-    for (const Command& c : Commands(r)) {
+    const std::vector<Command> commands = Commands(r);
+    for (std::size_t i = 0; i + unbounded < commands.size(); ++i) {
+        const Command& c = commands[i];
         while (key + 1 < sent.size() && sent[key + 1] <= c.us) ++key;  // the latest key before it
         if (key < sent.size()) longest = std::max(longest, c.us - sent[key]);
     }
@@ -1638,11 +1643,17 @@ E2E_TEST(PluginPacketModuleKeysPressThePlayersButtons) {
         twoInOne.insert(twoInOne.end(), down.begin(), down.end());
         sent = PressEach("COM5", {KeyReport(3), KeyReport(4), releases, badCrc, twoInOne, KeyReport(5), KeyReport(6),
                                   KeyReport(5)});
+        // Exit pressed while quit clears the module: the output thread has the key while the
+        // player's thread waits for it to end.
+        PtyCommand("COM5", "onclear " + Hex(KeyReport(6)));
     });
     StorePacketModule(nullptr, 0, 0);
     PtyCommand("COM5", "bytes");
     ExpectCleanCycles(r, 1);
-    ExpectPressed(r, {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kStop, kPlay}, sent);
+    Note("quit with a key during the stop: " + std::to_string(r.One("quit_us") / 1000) + " ms");
+    CHECK(r.One("quit_us") < 900'000);  // the output thread ended by itself
+    CHECK_EQ(r.Text("status_after_quit"), std::string("Stopped"));
+    ExpectPressed(r, {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kStop, kPlay, kStop}, sent, 1);
 }
 
 // The map changed in the module window (Next on K instead of B, clicks and keys) and stored
