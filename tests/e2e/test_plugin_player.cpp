@@ -1657,30 +1657,35 @@ E2E_TEST(PluginPacketModuleKeysPressThePlayersButtons) {
 }
 
 // The map changed in the module window (Next on K instead of B, clicks and keys) and stored
-// by Save Config: the running plugin follows it without starting the module again.
+// by Save Config: the running plugin follows it without starting the module again. The
+// display stands still (the player's version alone), so only the keys wake the output
+// thread: each within the bound all the same.
 E2E_TEST(PluginSerialModuleKeysFollowTheModuleWindowsMap) {
     REQUIRE(!PtyFolder().empty());
     const StatusLeftBehind cleanup;
-    StoreTitleOverPlayStatus();
+    SaveStored(1, layout::PageEntry{13, 0, 0, 0, 10000}, layout::PageEntry{}, kPort);  // WinAMP Version
     StoreSerial("COM5", 19200, 0);
     REQUIRE(PtyCommand("COM5", "plug"));
     const long long from = PtyLog("COM5").back().ms;
     const std::string folder = MakePluginsFolder("quil_plugins_serial_keymap", false);
     const std::string driving = "Driving the display on COM5 at 19200 baud";
     std::string saved;
+    std::vector<long long> sent;
     const Report r = RunPlayer(folder, 1, [&](DWORD) {
         REQUIRE(WaitFor([&] { return Status() == driving; }, 5000));
-        PressEach("COM5", {{'B'}});
+        Pause(1500);  // the module's start is long done: nothing changes on it any more
+        sent = PressEach("COM5", {{'B'}});
         saved = SaveInModuleWindow([](HWND w) { return e2e::module::PickWithKeys(w, e2e::module::kKeyNext, "K"); },
                                    driving);
-        PressEach("COM5", {{'B'}, {'K'}});
+        Pause(1500);
+        for (long long at : PressEach("COM5", {{'B'}, {'K'}})) sent.push_back(at);
     });
     CHECK_EQ(saved, std::string("Update complete!"));
     CHECK_EQ(e2e::module::Text("MatrixOrbitalKeys").value_or("(none)"), std::string("AKCDEF"));
     CHECK(e2e::module::ClearValues());
     StoreSerial(nullptr, 0, 0);
     ExpectCleanCycles(r, 1);
-    ExpectPressed(r, {kNext, kNext}, {});
+    ExpectPressed(r, {kNext, kNext}, sent);
     const auto sessions = Sessions(PtyLog("COM5"), from);
     REQUIRE(sessions.size() == 1);
     std::vector<uint8_t> all;
