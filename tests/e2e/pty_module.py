@@ -5,6 +5,8 @@ through a link DIR/NAME that Wine's port mapping points at, its bytes logged for
     pty_module.py DIR NAME...
 
 DIR/log-NAME.txt gets one line per event, times in ms since the start:
+    clock 0 US RAW the start on the system's monotonic clock and its raw one, in us (the
+                   benchmark puts the helper's times beside the program's with them)
     d MS HEX       bytes the program wrote to the port
     plugged MS     a new pty behind the link (also at the start)
     unplugged MS   the pty closed and the link gone: the module pulled out
@@ -31,6 +33,7 @@ import time
 import tty
 
 START = time.monotonic()
+START_RAW_US = time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000
 HOLD_S = 3  # the longest a hold may take to fill the pty
 
 
@@ -66,6 +69,7 @@ class Port:
         self.pending = b""
         self.outgoing = bytearray()
         self.on_clear = b""
+        self.log.write("clock 0 %d %d\n" % (int(START * 1e6), START_RAW_US))
         self.plug()
 
     def event(self, what):

@@ -1533,8 +1533,8 @@ std::vector<long long> PressEach(const char* port, const std::vector<std::vector
 // The posted buttons are these, in order, each within the bound of the key sent before it
 // (an empty `sent`: no bound to check), but for the last `unbounded` (keys the helper sent by
 // itself).
-void ExpectPressed(const Report& r, const std::vector<int>& pressed, const std::vector<long long>& sent,
-                   std::size_t unbounded = 0) {
+void ExpectPressed(const Report& r, const std::string& port, const std::vector<int>& pressed,
+                   const std::vector<long long>& sent, std::size_t unbounded = 0) {
     std::vector<int> ids;
     std::string shown;
     for (const Command& c : Commands(r)) {
@@ -1555,6 +1555,25 @@ void ExpectPressed(const Report& r, const std::vector<int>& pressed, const std::
     if (sent.empty()) return;
     Note("longest from the key asked for to its button: " + std::to_string(longest / 1000) + " ms");
     CHECK(longest <= kKeyBoundUs + kHelperTurnUs);
+    // The figure from the byte on the wire, for the benchmark: the helper's times on the
+    // system's raw monotonic clock, which Wine's performance counter reads too.
+    std::vector<long long> wire;
+    std::ifstream in(PtyFolder() + "\\log-" + port + ".txt");
+    long long rawStartUs = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string what;
+        long long ms = 0, us = 0, raw = 0;
+        fields >> what >> ms;
+        if (what == "clock" && fields >> us >> raw) rawStartUs = raw;
+        if (what == "sent" && rawStartUs >= 0) wire.push_back(rawStartUs + ms * 1000);
+    }
+    long long longestOnWire = -1;
+    for (std::size_t i = 0; i + unbounded < commands.size(); ++i) {
+        const auto before = std::upper_bound(wire.begin(), wire.end(), commands[i].us);
+        if (before != wire.begin()) longestOnWire = std::max(longestOnWire, commands[i].us - *(before - 1));
+    }
+    Note("longest from the byte on the wire to its button: " + std::to_string(longestOnWire / 1000) + " ms");
 }
 
 // Noise: 3000 bytes, none of them a key letter A-Y.
@@ -1602,7 +1621,7 @@ E2E_TEST(PluginSerialModuleKeysPressThePlayersButtons) {
     });
     StoreSerial(nullptr, 0, 0);
     ExpectCleanCycles(r, 1);
-    ExpectPressed(r, {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kPause, kStop, kPlay}, sent);
+    ExpectPressed(r, "COM5", {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kPause, kStop, kPlay}, sent);
     const auto sessions = Sessions(PtyLog("COM5"), from);
     REQUIRE(sessions.size() == 1);
     CHECK(StartsTheModule(sessions[0]));  // key presses sent as they come (FE 41) among the modes
@@ -1653,7 +1672,7 @@ E2E_TEST(PluginPacketModuleKeysPressThePlayersButtons) {
     Note("quit with a key during the stop: " + std::to_string(r.One("quit_us") / 1000) + " ms");
     CHECK(r.One("quit_us") < 900'000);  // the output thread ended by itself
     CHECK_EQ(r.Text("status_after_quit"), std::string("Stopped"));
-    ExpectPressed(r, {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kStop, kPlay, kStop}, sent, 1);
+    ExpectPressed(r, "COM5", {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kStop, kPlay, kStop}, sent, 1);
 }
 
 // The map changed in the module window (Next on K instead of B, clicks and keys) and stored
@@ -1685,7 +1704,7 @@ E2E_TEST(PluginSerialModuleKeysFollowTheModuleWindowsMap) {
     CHECK(e2e::module::ClearValues());
     StoreSerial(nullptr, 0, 0);
     ExpectCleanCycles(r, 1);
-    ExpectPressed(r, {kNext, kNext}, sent);
+    ExpectPressed(r, "COM5", {kNext, kNext}, sent);
     const auto sessions = Sessions(PtyLog("COM5"), from);
     REQUIRE(sessions.size() == 1);
     std::vector<uint8_t> all;
