@@ -608,7 +608,7 @@ bool PtyCommand(const std::string& port, const std::string& what) {
 std::vector<std::vector<PtyEvent>> Sessions(const std::vector<PtyEvent>& log, long long fromMs) {
     std::vector<std::vector<PtyEvent>> sessions;
     for (const PtyEvent& e : log) {
-        if (e.ms < fromMs) continue;
+        if (e.ms < fromMs || e.what == "clock") continue;
         if (e.what == "plugged" || sessions.empty()) sessions.emplace_back();
         sessions.back().push_back(e);
     }
