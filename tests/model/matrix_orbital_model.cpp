@@ -132,8 +132,8 @@ void Model::Run() {
         case 0x4A: underline_ = true; break;
         case 0x54: blink_ = false; break;
         case 0x53: blink_ = true; break;
-        case 0x41: autoTransmit_ = true; break;
-        case 0x4F: autoTransmit_ = false; break;
+        case 0x41:  // how the keys are sent: nothing on the glass
+        case 0x4F: break;
         case 0x42: backlight_ = true; break;
         case 0x46: backlight_ = false; break;
     }

@@ -32,7 +32,6 @@ public:
     const std::vector<uint8_t>& Line(int row) const { return screen_[static_cast<std::size_t>(row)]; }
     const std::array<uint8_t, 8>& Pattern(int n) const { return patterns_[static_cast<std::size_t>(n & 7)]; }
     bool BacklightOn() const { return backlight_; }
-    bool KeysAutoTransmit() const { return autoTransmit_; }  // on by default, as the modules ship
     bool AutoScroll() const { return autoScroll_; }
     bool LineWrap() const { return lineWrap_; }
     bool UnderlineCursor() const { return underline_; }
@@ -55,8 +54,7 @@ private:
     std::vector<std::vector<uint8_t>> screen_;
     std::array<std::array<uint8_t, 8>, 8> patterns_{};
     int column_ = 0, row_ = 0;  // the cursor, from 0
-    bool backlight_ = true, autoScroll_ = true, lineWrap_ = true, underline_ = true, blink_ = true,
-         autoTransmit_ = true;
+    bool backlight_ = true, autoScroll_ = true, lineWrap_ = true, underline_ = true, blink_ = true;
     bool inCommand_ = false;
     std::vector<uint8_t> command_;  // the command byte and its parameters so far
     std::vector<std::string> faults_;
