@@ -30,7 +30,7 @@ void SerialDriver::Poll() {
 
 void SerialDriver::Modes() {
     using namespace serial_command;
-    for (uint8_t mode : {kAutoScrollOff, kLineWrapOff, kUnderlineOff, kBlinkOff}) Command(mode);
+    for (uint8_t mode : {kAutoScrollOff, kLineWrapOff, kUnderlineOff, kBlinkOff, kKeysAutoTransmitOn}) Command(mode);
     Command(kBacklightOn);
     out_.push_back(0);
 }

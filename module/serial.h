@@ -27,6 +27,7 @@ constexpr uint8_t kAutoScrollOff = 0x52;
 constexpr uint8_t kLineWrapOff = 0x44;
 constexpr uint8_t kUnderlineOff = 0x4B;
 constexpr uint8_t kBlinkOff = 0x54;
+constexpr uint8_t kKeysAutoTransmitOn = 0x41;  // each key press sent at once, as one byte
 constexpr uint8_t kBacklightOn = 0x42;     // then the minutes it stays on; 0: for good
 constexpr uint8_t kBacklightOff = 0x46;
 }  // namespace serial_command
@@ -36,7 +37,8 @@ class SerialDriver : public Module, private Encoder {
 public:
     explicit SerialDriver(Link& link) : link_(link) {}
 
-    // The module's modes (no auto-scroll, no line wrap, no cursor), the light on, cleared.
+    // The module's modes (no auto-scroll, no line wrap, no cursor, its keys sent as they are
+    // pressed), the light on, cleared.
     // The caller gives the module its start-up time after the port opens, before this.
     void Start() override;
     // The custom characters that changed, then each run of changed cells as one cursor

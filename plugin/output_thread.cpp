@@ -7,8 +7,10 @@
 #include "plugin/connections.h"
 #include "plugin/core/module_table.h"
 #include "plugin/core/output_mail.h"
+#include "plugin/core/player_keys.h"
 #include "plugin/core/status.h"
 #include "plugin/lifetime.h"
+#include "plugin/player_buttons.h"
 #include "plugin/status_line.h"
 #include "win32/clock.h"
 
@@ -16,7 +18,7 @@ namespace quil_plugin {
 
 // Everything the thread and the main thread share; the last of the two to let go frees it.
 struct OutputThread::Shared {
-    explicit Shared(std::string folder) : folder(std::move(folder)) {
+    Shared(std::string folder, HWND player) : folder(std::move(folder)), player(player) {
         InitializeCriticalSection(&lock);
         wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         running = CreateEventA(nullptr, TRUE, FALSE, layout::kPluginRunningName);
@@ -44,15 +46,18 @@ struct OutputThread::Shared {
 
     LONG owners = 1;
     const std::string folder;
+    const HWND player;  // where the module's keys press the buttons
     CRITICAL_SECTION lock;
     HANDLE wake = nullptr;
     HANDLE running = nullptr;  // the panel's sign that the status is the plugin's own, now
     // Under lock:
     OutputMail mail;
+    KeyState keys;
     bool stop = false;
 };
 
-OutputThread::OutputThread(std::string pluginFolder) : shared_(new Shared(std::move(pluginFolder))) {}
+OutputThread::OutputThread(std::string pluginFolder, HWND player)
+    : shared_(new Shared(std::move(pluginFolder), player)) {}
 
 OutputThread::~OutputThread() {
     if (thread_) {
@@ -85,6 +90,19 @@ void OutputThread::Show(const display::Frame& frame) {
     SetEvent(shared_->wake);
 }
 
+void OutputThread::Keys(const KeySettings& keys) {
+    EnterCriticalSection(&shared_->lock);
+    shared_->keys.keys = keys;
+    LeaveCriticalSection(&shared_->lock);
+    SetEvent(shared_->wake);  // the line is read more often, or no longer
+}
+
+void OutputThread::PlayState(std::optional<int32_t> playState) {
+    EnterCriticalSection(&shared_->lock);
+    shared_->keys.playState = playState;
+    LeaveCriticalSection(&shared_->lock);
+}
+
 bool OutputThread::End(DWORD timeoutMs) {
     if (!thread_) return true;
     shared_->Stop();
@@ -112,12 +130,23 @@ DWORD WINAPI OutputThread::Main(void* shared) {
 
 void OutputThread::Run(Shared& s) {
     ThreadConnections connections(s.folder, [&s] { return s.Stopping(); });
+    // Posted, never sent: the player's thread may be waiting for this one (at quit).
+    const PlayerKeys keys(
+        [&s] {
+            EnterCriticalSection(&s.lock);
+            const KeyState now = s.keys;
+            LeaveCriticalSection(&s.lock);
+            return now;
+        },
+        [&s](int command) { PostPlayerButton(s.player, command); });
     std::unique_ptr<Session> session;  // the one module, whichever family the settings chose
+    bool hasKeys = false;
     DWORD waitMs = INFINITE;
     for (;;) {
         WaitForSingleObject(s.wake, waitMs);
         EnterCriticalSection(&s.lock);
         const bool stop = s.stop;
+        const bool keysOn = s.keys.keys.on;
         std::optional<ModuleSettings> restart = s.mail.Take();
         LeaveCriticalSection(&s.lock);
 
@@ -125,14 +154,17 @@ void OutputThread::Run(Shared& s) {
         // and off even when it comes before the module was first driven.
         if (restart) {
             if (session) session->Stop();  // the module of the old settings goes blank
-            session = SessionFor(*restart, connections, &WriteStatus);
+            session = SessionFor(*restart, connections, &WriteStatus, keys.Hook());
+            hasKeys = HasKeys(*restart);
             session->Begin();
         }
         if (stop) break;
         if (session) {
             const uint32_t next = session->Step(static_cast<uint64_t>(win32::CounterMicroseconds() / 1000),
                                                 s.mail.Latest());
-            waitMs = next == kNoWake ? INFINITE : next;
+            // A key is read only when the line is: while the keys are on, often enough.
+            const uint32_t wait = KeyReadWait(next, hasKeys, keysOn);
+            waitMs = wait == kNoWake ? INFINITE : wait;
         }
     }
     if (session) session->Stop();

@@ -104,7 +104,7 @@ private:
 };
 
 struct Running {
-    explicit Running(HWND player) : player(player), environment(player), output(ModuleFolder()), core(environment, output) {}
+    explicit Running(HWND player) : player(player), environment(player), output(ModuleFolder(), player), core(environment, output) {}
     HWND player;
     PlayerEnvironment environment;
     OutputThread output;

@@ -10,6 +10,7 @@ void PluginCore::Start() {
     settings_ = environment_.ReadSettings();
     playback_.emplace(settings_.layout, environment_.TickMs());
     playback_->SetBigClock(settings_.bigClock);
+    output_.Keys(settings_.keys);
     output_.Restart(settings_.module);
     Ask();
     Render(true);
@@ -24,15 +25,22 @@ void PluginCore::Tick() {
 // A round that finds no player (no version or play state) shows a stopped, empty track, not
 // the preview's sample: the module shows only what really plays.
 void PluginCore::Ask() {
-    const std::optional<display::TrackInfo> track = display::TrackFromAnswers(environment_.AskPlayer());
+    const player::Answers answers = environment_.AskPlayer();
+    const std::optional<display::TrackInfo> track = display::TrackFromAnswers(answers);
     track_ = track ? *track : display::TrackInfo{};
+    if (answers.playState != playState_) {
+        playState_ = answers.playState;
+        output_.PlayState(playState_);
+    }
 }
 
 void PluginCore::Reload() {
     if (!playback_) return;
     const Settings fresh = environment_.ReadSettings();
     const bool restart = ModuleRestarts(settings_.module, fresh.module);
+    const bool keys = fresh.keys != settings_.keys;
     settings_ = fresh;
+    if (keys) output_.Keys(settings_.keys);
     playback_.emplace(settings_.layout, environment_.TickMs());
     playback_->SetBigClock(settings_.bigClock);
     if (restart) output_.Restart(settings_.module);

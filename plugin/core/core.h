@@ -33,6 +33,10 @@ public:
     virtual void Restart(const ModuleSettings& module) = 0;
     // The newest frame; one that the thread has not written yet is replaced.
     virtual void Show(const display::Frame& frame) = 0;
+    // What the module's keys do, for the next key on; the module is not started again.
+    virtual void Keys(const KeySettings& keys) = 0;
+    // The play state the last round of queries saw (play/pause presses pause or play by it).
+    virtual void PlayState(std::optional<int32_t> playState) = 0;
 };
 
 class PluginCore {
@@ -58,6 +62,7 @@ private:
     Settings settings_;
     std::optional<display::Playback> playback_;
     display::TrackInfo track_;
+    std::optional<int32_t> playState_;  // as last handed to the output
 };
 
 }  // namespace quil_plugin

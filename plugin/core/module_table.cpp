@@ -15,17 +15,18 @@ struct Family {
     int kind;        // layout::ModuleKind
     int commandSet;  // layout::CommandSet; -1: any (a parallel module has none)
     display::CharacterTable characters;
+    bool keys;  // its modules have keys
     ModulePtr (*make)(Connections& c, const ModuleSettings& s);
 };
 
 constexpr Family kFamilies[] = {
-    {layout::kParallelModule, -1, display::CharacterTable::Hd44780,
+    {layout::kParallelModule, -1, display::CharacterTable::Hd44780, false,
      [](Connections& c, const ModuleSettings& s) -> ModulePtr {
          return std::make_unique<module::Driver>(c.ParallelPort(s.port), s.delayMultiplier);
      }},
-    {layout::kSerialModule, layout::kMatrixOrbital, display::CharacterTable::Hd44780,
+    {layout::kSerialModule, layout::kMatrixOrbital, display::CharacterTable::Hd44780, true,
      [](Connections& c, const ModuleSettings&) -> ModulePtr { return std::make_unique<module::SerialDriver>(c.Serial()); }},
-    {layout::kSerialModule, layout::kCrystalfontzPacket, display::CharacterTable::Ascii,
+    {layout::kSerialModule, layout::kCrystalfontzPacket, display::CharacterTable::Ascii, true,
      [](Connections& c, const ModuleSettings&) -> ModulePtr {
          return std::make_unique<module::PacketDriver>(c.Serial(), [&c] { return c.NowMs(); });
      }},
@@ -42,9 +43,13 @@ const Family& FamilyOf(const ModuleSettings& settings) {
 
 display::CharacterTable CharactersOf(const ModuleSettings& settings) { return FamilyOf(settings).characters; }
 
-std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status) {
+bool HasKeys(const ModuleSettings& settings) { return FamilyOf(settings).keys; }
+
+std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status,
+                                    module::InputHook keys) {
     const Family* family = &FamilyOf(settings);
     ModulePtr module = family->make(connections, settings);
+    if (family->keys) module->SetInputHook(std::move(keys));
     if (family->kind == layout::kSerialModule)
         return std::make_unique<SerialSession>(connections.Serial(), std::move(module), settings, std::move(status),
                                                [&connections] { return connections.NowMs(); });

@@ -29,8 +29,12 @@ public:
     virtual uint64_t NowMs() = 0;
 };
 
-// The session of the family the settings name (Module, and CommandSet for a serial module).
-std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status);
+// The session of the family the settings name (Module, and CommandSet for a serial module);
+// keys: the module's input hook (its keys), for a family that has them.
+std::unique_ptr<Session> SessionFor(const ModuleSettings& settings, Connections& connections, StatusWriter status,
+                                    module::InputHook keys = {});
+// Whether that family's modules have keys, which arrive only when the line is read.
+bool HasKeys(const ModuleSettings& settings);
 // The character table of that family's modules, for the frames.
 display::CharacterTable CharactersOf(const ModuleSettings& settings);
 

@@ -5,6 +5,8 @@ through a link DIR/NAME that Wine's port mapping points at, its bytes logged for
     pty_module.py DIR NAME...
 
 DIR/log-NAME.txt gets one line per event, times in ms since the start:
+    clock 0 US RAW the start on the system's monotonic clock and its raw one, in us (the
+                   benchmark puts the helper's times beside the program's with them)
     d MS HEX       bytes the program wrote to the port
     plugged MS     a new pty behind the link (also at the start)
     unplugged MS   the pty closed and the link gone: the module pulled out
@@ -16,6 +18,8 @@ DIR/log-NAME.txt gets one line per event, times in ms since the start:
     mute MS        from now on it reads packets but answers none (a silent module)
     bytes MS       from now on it answers nothing again (a Matrix Orbital module, the start)
     sent MS HEX    bytes written towards the program (what the module sends: keys, answers)
+    onclear MS     "onclear HEX" was taken: those bytes go out right before the answer to
+                   the next clear packet (06), as a key pressed while the module clears
 The test asks for an event by writing its name into DIR/cmd-NAME.txt, one a line; the event
 line says when it happened. "send HEX" queues those bytes for the program, written as soon as
 the pty takes them. Ends when DIR/stop appears or on SIGTERM.
@@ -29,6 +33,7 @@ import time
 import tty
 
 START = time.monotonic()
+START_RAW_US = time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) // 1000
 HOLD_S = 3  # the longest a hold may take to fill the pty
 
 
@@ -63,6 +68,8 @@ class Port:
         self.mode = "bytes"
         self.pending = b""
         self.outgoing = bytearray()
+        self.on_clear = b""
+        self.log.write("clock 0 %d %d\n" % (int(START * 1e6), START_RAW_US))
         self.plug()
 
     def event(self, what):
@@ -143,6 +150,10 @@ class Port:
             if what == "send":
                 self.outgoing += bytes.fromhex(arg)
                 continue
+            if what == "onclear":
+                self.on_clear = bytes.fromhex(arg)
+                self.event(what)
+                continue
             if what in ("packets", "mute", "bytes"):
                 self.mode = what
                 self.pending = b""
@@ -171,6 +182,10 @@ class Port:
             if self.mode != "packets":
                 continue
             reply = body[2:] if body[0] == 0 else b""
+            if body[0] == 0x06 and self.on_clear:
+                self.log.write("sent %d %s\n" % (ms(), self.on_clear.hex()))
+                os.write(self.master, self.on_clear)
+                self.on_clear = b""
             os.write(self.master, packet(0x40 | (body[0] & 0x3F), reply))
 
 

@@ -137,6 +137,23 @@ Report ReadReport(const std::string& path) {
     return r;
 }
 
+// The test player's log of the WM_COMMANDs that reached its window, in order.
+struct Command {
+    long long us;  // on the performance counter, as NowUs
+    int id;
+    std::string how;  // "posted" or "sent"
+};
+std::vector<Command> Commands(const Report& r) {
+    std::vector<Command> commands;
+    auto [from, to] = r.values.equal_range("command");
+    for (auto it = from; it != to; ++it) {
+        Command c{};
+        std::istringstream(it->second) >> c.us >> c.id >> c.how;
+        commands.push_back(c);
+    }
+    return commands;
+}
+
 // Runs plugin_player.exe over the folder; `during` acts while the first cycle runs, then
 // the player is told to quit; without it the first cycle runs for firstMs. driverEnv is
 // QUIL_TEST_INPOUT_DRIVER for the player's process only; callConfig makes it call config;
@@ -576,6 +593,7 @@ bool PtyCommand(const std::string& port, const std::string& what) {
     const std::string event = what == "plug"                 ? "plugged"
                               : what == "unplug"             ? "unplugged"
                               : what.rfind("send ", 0) == 0  ? "sent"
+                              : what.rfind("onclear ", 0) == 0 ? "onclear"
                               : what == "hold"               ? "holding"
                                                              : what;
     const int before = CountOf(PtyLog(port), event);
@@ -590,7 +608,7 @@ bool PtyCommand(const std::string& port, const std::string& what) {
 std::vector<std::vector<PtyEvent>> Sessions(const std::vector<PtyEvent>& log, long long fromMs) {
     std::vector<std::vector<PtyEvent>> sessions;
     for (const PtyEvent& e : log) {
-        if (e.ms < fromMs) continue;
+        if (e.ms < fromMs || e.what == "clock") continue;
         if (e.what == "plugged" || sessions.empty()) sessions.emplace_back();
         sessions.back().push_back(e);
     }
@@ -618,7 +636,7 @@ void Replay(SerialReplay& r, const std::vector<PtyEvent>& session) {
     for (std::size_t i = 0; i < r.model.Faults().size() && i < 5; ++i) Note("module: " + r.model.Faults()[i]);
 }
 
-const std::vector<uint8_t> kSerialStart = {0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x42, 0x00, 0xFE, 0x58};
+const std::vector<uint8_t> kSerialStart = {0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x41, 0xFE, 0x42, 0x00, 0xFE, 0x58};
 
 // The session's bytes begin with the module's start sequence.
 bool StartsTheModule(const std::vector<PtyEvent>& session) {
@@ -1557,16 +1575,251 @@ E2E_TEST(PlayerLogsEachButtonPressPostedOrSentAndFollowsIt) {
     Note("play states: " + shown);
     CHECK(states == (std::vector<int>{0, 1, 3, 1}));
     std::vector<std::string> commands;
-    auto [from, to] = r.values.equal_range("command");
-    for (auto it = from; it != to; ++it) {
-        std::istringstream fields(it->second);
-        long long us = 0;
-        std::string id, how;
-        fields >> us >> id >> how;
-        commands.push_back(id + " " + how);
-        Note("command " + it->second);
+    for (const Command& c : Commands(r)) {
+        commands.push_back(std::to_string(c.id) + " " + c.how);
+        Note("command " + std::to_string(c.id) + " " + c.how);
     }
     CHECK(commands == (std::vector<std::string>{"40047 posted", "40045 sent", "40046 sent", "40046 posted"}));
+}
+
+// The module's keys: bytes and reports written towards the plugin through the pty, and the
+// buttons they pressed in the test player's log.
+namespace {
+
+// The player's buttons (its SDK's WM_COMMAND numbers).
+constexpr int kPrevious = 40044, kPlay = 40045, kPause = 40046, kStop = 40047, kNext = 40048, kVolumeUp = 40058,
+              kVolumeDown = 40059;
+// From the byte on the wire to the posted button; the helper looks for the test's commands
+// every 20 ms, so a send may reach the wire that much after the test asked for it.
+constexpr long long kKeyBoundUs = 150'000, kHelperTurnUs = 25'000;
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string hex;
+    char two[3];
+    for (uint8_t b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+// A key report as the packet modules' manual gives it: type 0x80, length 1, the key code,
+// the CRC (CCITT reflected, 0x8408, from 0xFFFF, inverted) low byte first.
+std::vector<uint8_t> KeyReport(uint8_t code) {
+    std::vector<uint8_t> p = {0x80, 0x01, code};
+    uint16_t crc = 0xFFFF;
+    for (uint8_t b : p) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = crc & 1 ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : crc >> 1;
+    }
+    crc = static_cast<uint16_t>(~crc);
+    p.push_back(static_cast<uint8_t>(crc & 0xFF));
+    p.push_back(static_cast<uint8_t>(crc >> 8));
+    return p;
+}
+
+// The bytes on the pty's wire towards the plugin, when the test asked for them (its clock).
+long long SendOnWire(const char* port, const std::vector<uint8_t>& bytes) {
+    const long long at = NowUs();
+    PtyCommand(port, "send " + Hex(bytes));
+    return at;
+}
+
+// Each key pressed in turn, with time for the plugin's rounds to see what it did; the
+// moments they were sent, for the bound.
+std::vector<long long> PressEach(const char* port, const std::vector<std::vector<uint8_t>>& keys) {
+    std::vector<long long> sent;
+    for (const auto& key : keys) {
+        sent.push_back(SendOnWire(port, key));
+        Pause(400);
+    }
+    return sent;
+}
+
+// The posted buttons are these, in order, each within the bound of the key sent before it
+// (an empty `sent`: no bound to check), but for the last `unbounded` (keys the helper sent by
+// itself).
+void ExpectPressed(const Report& r, const std::string& port, const std::vector<int>& pressed,
+                   const std::vector<long long>& sent, std::size_t unbounded = 0) {
+    std::vector<int> ids;
+    std::string shown;
+    for (const Command& c : Commands(r)) {
+        ids.push_back(c.id);
+        shown += std::to_string(c.id) + " " + c.how + ", ";
+        CHECK_EQ(c.how, std::string("posted"));
+    }
+    Note("buttons: " + shown);
+    CHECK(ids == pressed);
+    long long longest = 0;
+    std::size_t key = 0;
+    const std::vector<Command> commands = Commands(r);
+    for (std::size_t i = 0; i + unbounded < commands.size(); ++i) {
+        const Command& c = commands[i];
+        while (key + 1 < sent.size() && sent[key + 1] <= c.us) ++key;  // the latest key before it
+        if (key < sent.size()) longest = std::max(longest, c.us - sent[key]);
+    }
+    if (sent.empty()) return;
+    Note("longest from the key asked for to its button: " + std::to_string(longest / 1000) + " ms");
+    CHECK(longest <= kKeyBoundUs + kHelperTurnUs);
+    // The figure from the byte on the wire, for the benchmark: the helper's times on the
+    // system's raw monotonic clock, which Wine's performance counter reads too.
+    std::vector<long long> wire;
+    std::ifstream in(PtyFolder() + "\\log-" + port + ".txt");
+    long long rawStartUs = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string what;
+        long long ms = 0, us = 0, raw = 0;
+        fields >> what >> ms;
+        if (what == "clock" && fields >> us >> raw) rawStartUs = raw;
+        if (what == "sent" && rawStartUs >= 0) wire.push_back(rawStartUs + ms * 1000);
+    }
+    long long longestOnWire = -1;
+    for (std::size_t i = 0; i + unbounded < commands.size(); ++i) {
+        const auto before = std::upper_bound(wire.begin(), wire.end(), commands[i].us);
+        if (before != wire.begin()) longestOnWire = std::max(longestOnWire, commands[i].us - *(before - 1));
+    }
+    Note("longest from the byte on the wire to its button: " + std::to_string(longestOnWire / 1000) + " ms");
+}
+
+// Noise: 3000 bytes, none of them a key letter A-Y.
+std::vector<uint8_t> Noise() {
+    std::vector<uint8_t> noise;
+    for (int i = 0; noise.size() < 3000; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i * 37 + 11);
+        if (b < 'A' || b > 'Y') noise.push_back(b);
+    }
+    return noise;
+}
+
+long long LastSentMs(const char* port) {
+    long long at = -1;
+    for (const PtyEvent& e : PtyLog(port))
+        if (e.what == "sent") at = e.ms;
+    return at;
+}
+
+}  // namespace
+
+// A Matrix Orbital module's keys A-F by default: previous, next, volume up and down,
+// play/pause (pause while playing or paused, play when stopped), stop; noise presses nothing
+// and the title goes on scrolling.
+E2E_TEST(PluginSerialModuleKeysPressThePlayersButtons) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    StoreSerial("COM5", 19200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_keys", false);
+    std::vector<long long> sent;
+    long long noiseMs = -1;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        REQUIRE(WaitFor([] { return Status() == "Driving the display on COM5 at 19200 baud"; }, 5000));
+        Pause(500);
+        const auto key = [](char c) { return std::vector<uint8_t>{static_cast<uint8_t>(c)}; };
+        // E twice: paused, then playing again (the player's pause button resumes); F stops,
+        // and E while stopped plays.
+        sent = PressEach("COM5", {key('A'), key('B'), key('C'), key('D'), key('E'), key('E'), key('F'), key('E')});
+        SendOnWire("COM5", Noise());
+        noiseMs = LastSentMs("COM5");
+        Pause(3000);
+    });
+    StoreSerial(nullptr, 0, 0);
+    ExpectCleanCycles(r, 1);
+    ExpectPressed(r, "COM5", {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kPause, kStop, kPlay}, sent);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    CHECK(StartsTheModule(sessions[0]));  // key presses sent as they come (FE 41) among the modes
+    SerialReplay replay(16);
+    Replay(replay, sessions[0]);
+    std::vector<std::pair<long long, std::string>> afterNoise;
+    for (const auto& line : replay.line1)
+        if (line.first > noiseMs) afterNoise.push_back(line);
+    Note("scroll steps after the noise: " + std::to_string(TitleStepsOf(afterNoise)));
+    CHECK(TitleStepsOf(afterNoise) >= 3);
+}
+
+// A packet module's key reports: a press of 1-6 (Up, Down, Left, Right, Enter, Exit) presses
+// its button, a release (7-12) or a report with a bad CRC nothing, whatever arrives with
+// them.
+E2E_TEST(PluginPacketModuleKeysPressThePlayersButtons) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    StoreTitleOverPlayStatus();
+    StorePacketModule("COM5", 115200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    REQUIRE(PtyCommand("COM5", "packets"));
+    const std::string folder = MakePluginsFolder("quil_plugins_packet_keys", false);
+    std::vector<long long> sent;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        REQUIRE(WaitFor([] { return Status() == "Driving the display on COM5 at 115200 baud (Crystalfontz packet)"; },
+                        5000));
+        Pause(500);
+        std::vector<uint8_t> badCrc = KeyReport(4);
+        badCrc.back() ^= 0x40;
+        std::vector<uint8_t> releases;
+        for (uint8_t code = 7; code <= 12; ++code) {
+            const auto release = KeyReport(code);
+            releases.insert(releases.end(), release.begin(), release.end());
+        }
+        std::vector<uint8_t> twoInOne = KeyReport(1);  // up and down in one write
+        const std::vector<uint8_t> down = KeyReport(2);
+        twoInOne.insert(twoInOne.end(), down.begin(), down.end());
+        sent = PressEach("COM5", {KeyReport(3), KeyReport(4), releases, badCrc, twoInOne, KeyReport(5), KeyReport(6),
+                                  KeyReport(5)});
+        // Exit pressed while quit clears the module: the output thread has the key while the
+        // player's thread waits for it to end.
+        PtyCommand("COM5", "onclear " + Hex(KeyReport(6)));
+    });
+    StorePacketModule(nullptr, 0, 0);
+    PtyCommand("COM5", "bytes");
+    ExpectCleanCycles(r, 1);
+    Note("quit with a key during the stop: " + std::to_string(r.One("quit_us") / 1000) + " ms");
+    CHECK(r.One("quit_us") < 900'000);  // the output thread ended by itself
+    CHECK_EQ(r.Text("status_after_quit"), std::string("Stopped"));
+    ExpectPressed(r, "COM5", {kPrevious, kNext, kVolumeUp, kVolumeDown, kPause, kStop, kPlay, kStop}, sent, 1);
+}
+
+// The map changed in the module window (Next on K instead of B, clicks and keys) and stored
+// by Save Config: the running plugin follows it without starting the module again. The
+// display stands still (the player's version alone), so only the keys wake the output
+// thread: each within the bound all the same.
+E2E_TEST(PluginSerialModuleKeysFollowTheModuleWindowsMap) {
+    REQUIRE(!PtyFolder().empty());
+    const StatusLeftBehind cleanup;
+    SaveStored(1, layout::PageEntry{13, 0, 0, 0, 10000}, layout::PageEntry{}, kPort);  // WinAMP Version
+    StoreSerial("COM5", 19200, 0);
+    REQUIRE(PtyCommand("COM5", "plug"));
+    const long long from = PtyLog("COM5").back().ms;
+    const std::string folder = MakePluginsFolder("quil_plugins_serial_keymap", false);
+    const std::string driving = "Driving the display on COM5 at 19200 baud";
+    std::string saved;
+    std::vector<long long> sent;
+    const Report r = RunPlayer(folder, 1, [&](DWORD) {
+        REQUIRE(WaitFor([&] { return Status() == driving; }, 5000));
+        Pause(1500);  // the module's start is long done: nothing changes on it any more
+        sent = PressEach("COM5", {{'B'}});
+        saved = SaveInModuleWindow([](HWND w) { return e2e::module::PickWithKeys(w, e2e::module::kKeyNext, "K"); },
+                                   driving);
+        Pause(1500);
+        for (long long at : PressEach("COM5", {{'B'}, {'K'}})) sent.push_back(at);
+    });
+    CHECK_EQ(saved, std::string("Update complete!"));
+    CHECK_EQ(e2e::module::Text("MatrixOrbitalKeys").value_or("(none)"), std::string("AKCDEF"));
+    CHECK(e2e::module::ClearValues());
+    StoreSerial(nullptr, 0, 0);
+    ExpectCleanCycles(r, 1);
+    ExpectPressed(r, "COM5", {kNext, kNext}, sent);
+    const auto sessions = Sessions(PtyLog("COM5"), from);
+    REQUIRE(sessions.size() == 1);
+    std::vector<uint8_t> all;
+    for (const PtyEvent& e : sessions[0])
+        if (e.what == "d") all.insert(all.end(), e.bytes.begin(), e.bytes.end());
+    int starts = 0;
+    for (auto at = all.begin(); (at = std::search(at, all.end(), kSerialStart.begin(), kSerialStart.end())) != all.end(); ++at)
+        ++starts;
+    CHECK_EQ(starts, 1);
 }
 
 // A stopped player: the module shows the time in big digits, read back from its character

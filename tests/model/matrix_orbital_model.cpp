@@ -23,6 +23,8 @@ constexpr Command kCommands[] = {
     {0x4A, 0},  // underline cursor on
     {0x54, 0},  // blinking cursor off
     {0x53, 0},  // blinking cursor on
+    {0x41, 0},  // key presses sent at once (auto transmit) on
+    {0x4F, 0},  // auto transmit off: keys kept until polled
     {0x42, 1},  // backlight on, for minutes (0: for good)
     {0x46, 0},  // backlight off
 };
@@ -139,6 +141,8 @@ void Model::Run() {
         case 0x4A: underline_ = true; break;
         case 0x54: blink_ = false; break;
         case 0x53: blink_ = true; break;
+        case 0x41:  // how the keys are sent: nothing on the glass
+        case 0x4F: break;
         case 0x42: backlight_ = true; break;
         case 0x46: backlight_ = false; break;
     }

@@ -76,7 +76,7 @@ TEST(SerialModule, StartsWithTheModesTheLightAndAClearThenTheWholeFrame) {
     EXPECT_TRUE(link.writes.empty()) << "nothing goes out before Start";
     d.Start();
     ASSERT_EQ(1u, link.writes.size());
-    EXPECT_EQ(Bytes({0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x42, 0x00, 0xFE, 0x58}), link.writes[0]);
+    EXPECT_EQ(Bytes({0xFE, 0x52, 0xFE, 0x44, 0xFE, 0x4B, 0xFE, 0x54, 0xFE, 0x41, 0xFE, 0x42, 0x00, 0xFE, 0x58}), link.writes[0]);
     d.Show(f, 0);
     ASSERT_EQ(2u, link.writes.size()) << "a frame goes out in one write";
     const Bytes pattern = Join({{0xFE, 0x4E, 1}, PatternBytes(Stripes(1))});
@@ -174,7 +174,8 @@ TEST(SerialModule, TheRewriteEveryTenSecondsHealsALostByte) {
     EXPECT_EQ(0, m.Count().bytes);
     EXPECT_FALSE(Shows(m, next)) << "nothing heals it before the rewrite";
     d.Show(next, 11000);
-    EXPECT_EQ(11 + 11 + 2 * (4 + 16), m.Count().bytes) << "the modes and the light, the custom character and both lines";
+    // FE 52, FE 44, FE 4B, FE 54, FE 41 and FE 42 00: 13 bytes of modes and the light.
+    EXPECT_EQ(13 + 11 + 2 * (4 + 16), m.Count().bytes) << "the modes and the light, the custom character and both lines";
     EXPECT_TRUE(Shows(m, next));
     EXPECT_EQ("", Faults(m));
 }
@@ -293,9 +294,9 @@ TEST(SerialModuleRandom, TheScreenFollowsEveryFrameAndHealsWithinTenSeconds) {
             d.Show(f, now);
             link.LoseByteAt(-1);
             if (link.Lost() != lostBefore) lostAt = now;
-            // Never more than a full write: the modes and the light, each line's cursor and
-            // cells, the custom characters.
-            ASSERT_LE(m.Count().bytes - before, 11 + rows * (4 + width) + 11 * f.CustomInUse()) << "step " << step;
+            // Never more than a full write: the modes and the light (13 bytes), each line's
+            // cursor and cells, the custom characters.
+            ASSERT_LE(m.Count().bytes - before, 13 + rows * (4 + width) + 11 * f.CustomInUse()) << "step " << step;
             // A byte lost inside a command may make the next bytes a wrong one until a full
             // write has come; the driver itself never sends one.
             if (lostAt && now - *lostAt >= 10'000) {  // a full write has come since

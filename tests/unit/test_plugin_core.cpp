@@ -2,6 +2,7 @@
 // save sends, and the player answering nonsense.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ public:
     std::vector<std::string> shown;  // each frame's text
     std::vector<int> widths;
     std::vector<int> rows;
+    std::vector<KeySettings> keys;
+    std::vector<std::optional<int32_t>> playStates;
 
     void Restart(const ModuleSettings& module) override { restarts.push_back(module); }
+    void Keys(const KeySettings& k) override { keys.push_back(k); }
+    void PlayState(std::optional<int32_t> state) override { playStates.push_back(state); }
     void Show(const display::Frame& frame) override {
         shown.push_back(frame.Text());
         widths.push_back(frame.width);
@@ -176,6 +181,39 @@ TEST_F(PluginCoreTest, ReloadRestartsEachKindOfModuleOnlyForWhatItUses) {
             ASSERT_EQ(expected ? 2u : 1u, output.restarts.size());
             if (expected) EXPECT_EQ(environment.settings.module, output.restarts.back());
         }
+}
+
+// The keys' map and switch reach the output at the start and whenever a save changes them,
+// without starting the module again; the play state whenever a round sees a new one.
+TEST_F(PluginCoreTest, TheKeysAndThePlayStateReachTheOutputWithoutARestart) {
+    env.settings.keys.packet[layout::kKeyStop] = 'U';
+    env.settings.keys.packet[layout::kKeyVolumeUp] = layout::kNoKey;
+    core.Start();
+    ASSERT_EQ(1u, out.keys.size());
+    EXPECT_EQ(env.settings.keys, out.keys[0]);
+    EXPECT_EQ(std::vector<std::optional<int32_t>>{1}, out.playStates);
+
+    env.settings.keys.on = false;
+    core.Reload();
+    ASSERT_EQ(2u, out.keys.size());
+    EXPECT_FALSE(out.keys[1].on);
+    env.settings.keys.on = true;
+    env.settings.keys.matrixOrbital[layout::kKeyNext] = 'Y';
+    core.Reload();
+    ASSERT_EQ(3u, out.keys.size());
+    EXPECT_EQ('Y', out.keys[2].matrixOrbital[layout::kKeyNext]);
+    core.Reload();
+    EXPECT_EQ(3u, out.keys.size()) << "the same keys are not handed again";
+    EXPECT_EQ(1u, out.restarts.size()) << "a new map does not start the module again";
+
+    Run(500);
+    env.answers.playState = 3;
+    Run(250);
+    env.answers.playState = 0;
+    Run(250);
+    env.answers.playState = std::nullopt;  // the player no longer answers
+    Run(250);
+    EXPECT_EQ((std::vector<std::optional<int32_t>>{1, 3, 0, std::nullopt}), out.playStates);
 }
 
 // Rows 4: the four lines at once on every frame, no page switch; a change of rows starts the

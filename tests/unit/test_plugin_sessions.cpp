@@ -4,6 +4,7 @@
 // thread knows no family of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "module/hd44780.h"
+#include "module/packet.h"
 #include "plugin/core/module_table.h"
+#include "plugin/core/player_keys.h"
 #include "tests/model/hd44780_model.h"
 #include "tests/model/matrix_orbital_model.h"
 #include "tests/model/packet_model.h"
@@ -47,10 +50,19 @@ struct ModelLine : SerialLine {
     bool Write(const uint8_t* b, std::size_t n) override {
         return packetSet ? packetLink.Write(b, n) : orbitalLink.Write(b, n);
     }
+    // What the test puts on the wire comes first, at most mostPerRead bytes a read.
     std::size_t Read(uint8_t* into, std::size_t capacity, uint32_t waitMs) override {
+        if (!incoming.empty()) {
+            const std::size_t n = std::min({capacity, incoming.size(), mostPerRead});
+            std::copy_n(incoming.begin(), n, into);
+            incoming.erase(incoming.begin(), incoming.begin() + static_cast<std::ptrdiff_t>(n));
+            return n;
+        }
         return packetSet ? packetLink.Read(into, capacity, waitMs) : 0;
     }
     bool packetSet = false;
+    std::vector<uint8_t> incoming;
+    std::size_t mostPerRead = 64;
     cfpacket::Model packets;
     cfpacket::ModelLink packetLink;
     orbital::Model orbital;
@@ -175,6 +187,177 @@ TEST(ModuleTable, TheOutputThreadKnowsNoFamily) {
                                    "SerialDriver", "PacketDriver", "SerialSession", "ParallelSession", "kSerialModule",
                                    "kParallelModule", "CommandSet"})
             EXPECT_EQ(std::string::npos, text.str().find(family)) << family;
+    }
+}
+
+// The module's keys through the session the output thread holds, its hook and the map, to the
+// player's buttons: the WM_COMMAND numbers of the player's documentation.
+constexpr int kPrevious = 40044, kPlay = 40045, kPause = 40046, kStop = 40047, kNext = 40048, kVolumeUp = 40058,
+              kVolumeDown = 40059;
+
+std::vector<uint8_t> KeyReport(uint8_t code) { return module::EncodePacket(0x80, {code}); }
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+std::vector<uint8_t> Ascii(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A serial module of one command set driven by its session, its keys pressing a recorder.
+struct KeyedModule {
+    explicit KeyedModule(int commandSet) {
+        conn.line.packetSet = commandSet == layout::kCrystalfontzPacket;
+        settings.kind = layout::kSerialModule;
+        settings.commandSet = commandSet;
+        settings.startupWaitMs = 0;
+        session = SessionFor(settings, conn, [](const std::string&) {}, keys.Hook());
+        session->Begin();
+        session->Step(0, &kFrame);
+    }
+    // Bytes on the wire, then one step of the session, as the output thread makes it.
+    void Arrive(const std::vector<uint8_t>& bytes) {
+        conn.line.incoming.insert(conn.line.incoming.end(), bytes.begin(), bytes.end());
+        conn.clock += 50;
+        session->Step(conn.clock, &kFrame);
+    }
+    const std::vector<uint8_t>& Top() { return conn.line.packetSet ? conn.line.packets.Line(0) : conn.line.orbital.Line(0); }
+
+    FakeConnections conn;
+    ModuleSettings settings;
+    KeyState state;
+    std::vector<int> pressed;
+    PlayerKeys keys{[this] { return state; }, [this](int command) { pressed.push_back(command); }};
+    std::unique_ptr<Session> session;
+};
+
+TEST(KeysDriveThePlayer, EachKeyOnTheWirePressesItsButtonOnceInOrderAndNothingElseDoes) {
+    std::vector<uint8_t> noise;  // every byte but the key letters A-Y
+    for (int b = 0; b < 256; ++b)
+        if (b < 'A' || b > 'Y') noise.push_back(static_cast<uint8_t>(b));
+    const std::vector<uint8_t> right = KeyReport(4);
+    std::vector<uint8_t> badCrc = KeyReport(1);
+    badCrc.back() ^= 0x01;
+    struct Case {
+        const char* name;
+        int commandSet;
+        std::vector<std::vector<uint8_t>> arrivals;  // each one step's bytes
+        std::size_t mostPerRead;
+        std::vector<int> pressed;
+    } cases[] = {
+        // The default map: A-F Left, Right, Up, Down, Enter, Exit.
+        {"Matrix Orbital, every default key", layout::kMatrixOrbital, {Ascii("ABCDEF")}, 64,
+         {kPrevious, kNext, kVolumeUp, kVolumeDown, kPlay, kStop}},
+        {"Matrix Orbital, one byte a read and two keys a step", layout::kMatrixOrbital, {Ascii("BA"), Ascii("C")}, 1,
+         {kNext, kPrevious, kVolumeUp}},
+        {"Matrix Orbital, a held key repeated", layout::kMatrixOrbital, {Ascii("DDD")}, 64,
+         {kVolumeDown, kVolumeDown, kVolumeDown}},
+        {"Matrix Orbital, keys no action has", layout::kMatrixOrbital, {Ascii("GXY")}, 64, {}},
+        {"Matrix Orbital, noise and lower case", layout::kMatrixOrbital, {noise, Ascii("abcdef")}, 64, {}},
+        {"Matrix Orbital, a key among noise", layout::kMatrixOrbital, {Cat({noise, Ascii("B"), noise})}, 7, {kNext}},
+        // Key codes 1-6 press Up, Down, Left, Right, Enter, Exit.
+        {"packet, every key", layout::kCrystalfontzPacket,
+         {KeyReport(1), KeyReport(2), KeyReport(3), KeyReport(4), KeyReport(5), KeyReport(6)}, 64,
+         {kVolumeUp, kVolumeDown, kPrevious, kNext, kPlay, kStop}},
+        {"packet, a report split over two steps", layout::kCrystalfontzPacket,
+         {{right.begin(), right.begin() + 2}, {right.begin() + 2, right.end()}}, 64, {kNext}},
+        {"packet, two reports in one read", layout::kCrystalfontzPacket, {Cat({KeyReport(3), KeyReport(6)})}, 64,
+         {kPrevious, kStop}},
+        {"packet, releases 7-12", layout::kCrystalfontzPacket,
+         {KeyReport(7), KeyReport(8), KeyReport(9), KeyReport(10), KeyReport(11), KeyReport(12)}, 64, {}},
+        {"packet, a bad CRC, then a good report", layout::kCrystalfontzPacket, {badCrc, KeyReport(2)}, 64,
+         {kVolumeDown}},
+        {"packet, noise, then a report", layout::kCrystalfontzPacket, {Cat({Ascii("zzz\x80\x01"), KeyReport(1)})}, 3,
+         {kVolumeUp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyedModule m(c.commandSet);
+        m.conn.line.mostPerRead = c.mostPerRead;
+        for (const auto& bytes : c.arrivals) m.Arrive(bytes);
+        EXPECT_EQ(c.pressed, m.pressed);
+        EXPECT_EQ(kFrame.rows[0], m.Top()) << "the keys leave the display as it was";
+        EXPECT_EQ("", testing_support::Faults(m.conn.line.orbital) + testing_support::Faults(m.conn.line.packets));
+    }
+}
+
+TEST(KeysDriveThePlayer, AReportThatComesWhileAnAnswerIsAwaitedPressesItsButton) {
+    KeyedModule m(layout::kCrystalfontzPacket);
+    m.conn.line.packets.ReportBeforeNextAnswer({0x80, {5}});
+    m.conn.clock += 50;
+    const display::Frame next = TextFrame(16, "Another title", "Playing  1:24");
+    m.session->Step(m.conn.clock, &next);
+    EXPECT_EQ(std::vector<int>{kPlay}, m.pressed);
+    EXPECT_EQ(std::string("Another title   "), std::string(m.Top().begin(), m.Top().end()));
+}
+
+TEST(KeysDriveThePlayer, PlayPauseFollowsThePlayStateTheLastRoundSaw) {
+    struct Case {
+        std::optional<int32_t> playState;
+        int pressed;
+    } cases[] = {{1, kPause}, {3, kPause}, {0, kPlay}, {std::nullopt, kPlay}, {7, kPlay}};
+    for (const int commandSet : {layout::kMatrixOrbital, layout::kCrystalfontzPacket}) {
+        KeyedModule m(commandSet);
+        std::vector<int> expected;
+        for (const auto& c : cases) {
+            m.state.playState = c.playState;
+            m.Arrive(commandSet == layout::kMatrixOrbital ? Ascii("E") : KeyReport(5));
+            expected.push_back(c.pressed);
+        }
+        EXPECT_EQ(expected, m.pressed) << commandSet;
+    }
+}
+
+TEST(KeysDriveThePlayer, KeysOffPressNothingAndANewMapIsFollowedOnTheSameModule) {
+    for (const int commandSet : {layout::kMatrixOrbital, layout::kCrystalfontzPacket}) {
+        SCOPED_TRACE(commandSet);
+        const bool orbital = commandSet == layout::kMatrixOrbital;
+        const std::vector<uint8_t> first = orbital ? Ascii("A") : KeyReport(3);  // Left by default
+        KeyedModule m(commandSet);
+        m.state.keys.on = false;
+        m.Arrive(first);
+        EXPECT_TRUE(m.pressed.empty()) << "the keys are off";
+
+        m.state.keys.on = true;
+        // Previous on no key, Next on the first key.
+        layout::KeyMap& map = orbital ? m.state.keys.matrixOrbital : m.state.keys.packet;
+        map[layout::kKeyNext] = map[layout::kKeyPrevious];
+        map[layout::kKeyPrevious] = layout::kNoKey;
+        const int writes = orbital ? m.conn.line.orbitalLink.Writes() : m.conn.line.packetLink.writes;
+        const int clears = orbital ? m.conn.line.orbital.Count().clears : m.conn.line.packets.Count().clears;
+        m.Arrive(first);
+        EXPECT_EQ(std::vector<int>{kNext}, m.pressed);
+        EXPECT_EQ(writes, orbital ? m.conn.line.orbitalLink.Writes() : m.conn.line.packetLink.writes)
+            << "nothing written, the module not started again";
+        EXPECT_EQ(clears, orbital ? m.conn.line.orbital.Count().clears : m.conn.line.packets.Count().clears);
+    }
+}
+
+// The line is read often enough for a key to reach the player within 150 ms of arriving, only
+// for a module with keys while they are on.
+TEST(KeysDriveThePlayer, TheLineIsReadOftenOnlyWhileAModuleHasKeysOn) {
+    struct Case {
+        const char* name;
+        int kind, commandSet;
+        bool on, bounded;
+    } cases[] = {
+        {"Matrix Orbital, keys on", layout::kSerialModule, layout::kMatrixOrbital, true, true},
+        {"packet, keys on", layout::kSerialModule, layout::kCrystalfontzPacket, true, true},
+        {"Matrix Orbital, keys off", layout::kSerialModule, layout::kMatrixOrbital, false, false},
+        {"parallel, keys on", layout::kParallelModule, layout::kMatrixOrbital, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleSettings settings;
+        settings.kind = c.kind;
+        settings.commandSet = c.commandSet;
+        for (const uint32_t next : {kRefreshMs, kRetryMs, kNoWake}) {
+            const uint32_t wait = KeyReadWait(next, HasKeys(settings), c.on);
+            if (c.bounded)
+                EXPECT_LE(wait, 100u) << "a read and a post fit in the rest of 150 ms";
+            else
+                EXPECT_EQ(next, wait);
+        }
+        EXPECT_EQ(5u, KeyReadWait(5, HasKeys(settings), c.on)) << "a sooner step is never put off";
     }
 }
 
