@@ -104,7 +104,6 @@ ModuleValues StoredModuleValues(platform::Platform& platform) {
     v.keys.on = dword(layout::kKeys) != 0;
     for (auto [setting, map] : {std::pair{&layout::kMatrixOrbitalKeys, &v.keys.matrixOrbital}, std::pair{&layout::kPacketKeys, &v.keys.packet}})
         *map = layout::KeyMapFrom(*setting, PluginValue(platform, setting->name)).value_or(setting->fallback);
-    v.keys.commandSet = dword(layout::kCommandSet);
     v.bigClock = dword(layout::kBigClock) != 0;
     return v;
 }
@@ -178,7 +177,8 @@ void TModuleWindow::Show(const ModuleValues& v) {
     (v.commandSet == layout::kCrystalfontzPacket ? PacketButton : MatrixOrbitalButton).SetChecked(true);
     shownWait_ = WaitEdit.Text();
     KeysOnBox.SetChecked(v.keys.on);
-    ShowKeys(v.keys, v.keys.Packet() ? v.keys.packet : v.keys.matrixOrbital);
+    const bool packet = v.commandSet == layout::kCrystalfontzPacket;
+    ShowKeys(packet, packet ? v.keys.packet : v.keys.matrixOrbital);
     BigClockCheckBox.SetChecked(v.bigClock);
 }
 
@@ -236,7 +236,6 @@ std::optional<ModuleValues> TModuleWindow::Read() {
         v.startupWaitMs = *wait * 1000;
     }
     v.commandSet = PacketButton.Checked() ? layout::kCrystalfontzPacket : layout::kMatrixOrbital;
-    v.keys.commandSet = v.commandSet;  // the keys are read as the chosen command set names them
     return v;
 }
 
@@ -250,11 +249,11 @@ std::array<ui::ComboBox*, layout::kKeyActions> TModuleWindow::KeyBoxes() {
     return {&KeyPreviousBox, &KeyNextBox, &KeyVolumeUpBox, &KeyVolumeDownBox, &KeyPlayPauseBox, &KeyStopBox};
 }
 
-void TModuleWindow::ShowKeys(const KeyValues& keys, const layout::KeyMap& map) {
+void TModuleWindow::ShowKeys(bool packet, const layout::KeyMap& map) {
     const auto boxes = KeyBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i]->SetItems(KeyNames(keys.Packet()));
-        boxes[i]->SetText(KeyName(keys.Packet(), map[i]));
+        boxes[i]->SetItems(KeyNames(packet));
+        boxes[i]->SetText(KeyName(packet, map[i]));
     }
     FollowKeys();
 }
@@ -271,21 +270,15 @@ void TModuleWindow::FollowKeys() {
 
 void TModuleWindow::KeysOnBoxClick(ui::Control*) { FollowKeys(); }
 
-KeyValues TModuleWindow::ShownKeys() {
-    KeyValues keys = shown_.keys;
-    keys.commandSet = PacketButton.Checked() ? layout::kCrystalfontzPacket : layout::kMatrixOrbital;
-    return keys;
-}
-
 void TModuleWindow::RestoreKeysButtonClick(ui::Control*) {
-    const KeyValues keys = ShownKeys();
-    ShowKeys(keys, (keys.Packet() ? layout::kPacketKeys : layout::kMatrixOrbitalKeys).fallback);
+    const bool packet = PacketButton.Checked();
+    ShowKeys(packet, (packet ? layout::kPacketKeys : layout::kMatrixOrbitalKeys).fallback);
 }
 
 // The other command set's keys have names of their own: its stored map.
 void TModuleWindow::CommandSetClick(ui::Control*) {
-    const KeyValues keys = ShownKeys();
-    ShowKeys(keys, keys.Packet() ? keys.packet : keys.matrixOrbital);
+    const bool packet = PacketButton.Checked();
+    ShowKeys(packet, packet ? shown_.keys.packet : shown_.keys.matrixOrbital);
 }
 
 // What a greyed part shows stays as it was stored.
@@ -298,7 +291,7 @@ std::optional<ModuleValues> TModuleWindow::ReadKeys(ModuleValues v) {
         App().MessageBox(text, "Error", ui::kMbIconError);
         return std::nullopt;
     };
-    const bool packet = v.keys.Packet();
+    const bool packet = v.commandSet == layout::kCrystalfontzPacket;  // as the radios chose it
     layout::KeyMap map{};
     const auto boxes = KeyBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {

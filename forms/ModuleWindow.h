@@ -20,15 +20,13 @@ namespace forms {
 
 extern const ui::FormDesc kModuleWindowDesc;
 
-// What the module's keys do: the switch and the two maps (layout/settings.h), and which of
-// the maps the window shows: the one of the stored command set.
+// What the module's keys do: the switch and the two maps (layout/settings.h); the window
+// shows the map of the command set chosen in it.
 struct KeyValues {
     bool on = layout::kKeys.fallback != 0;
     layout::KeyMap matrixOrbital = layout::kMatrixOrbitalKeys.fallback;
     layout::KeyMap packet = layout::kPacketKeys.fallback;
-    int commandSet = layout::kCommandSet.fallback;  // whose keys these are: the module's command set
 
-    bool Packet() const { return commandSet == layout::kCrystalfontzPacket; }
     bool operator==(const KeyValues&) const = default;
 };
 
@@ -125,9 +123,8 @@ private:
     std::optional<ModuleValues> Read();
     // The keys part: its boxes, shown from the values, greyed with the switch, and read.
     std::array<ui::ComboBox*, layout::kKeyActions> KeyBoxes();
-    void ShowKeys(const KeyValues& keys, const layout::KeyMap& map);
+    void ShowKeys(bool packet, const layout::KeyMap& map);  // packet: a packet module's keys by name
     void FollowKeys();
-    KeyValues ShownKeys();  // the stored maps, of the command set chosen now
     std::optional<ModuleValues> ReadKeys(ModuleValues v);
 
     ModuleValues shown_;

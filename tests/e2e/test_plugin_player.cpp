@@ -1317,20 +1317,6 @@ void StorePacketModule(const char* port, DWORD baud, DWORD waitMs) {
     SetPluginDword("CommandSet", port ? &packets : nullptr);
 }
 
-// Steps of the title scrolling left on any width: screens each one character on.
-int TitleStepsOf(const std::vector<std::pair<long long, std::string>>& lines) {
-    const std::string title = std::string(kTitle) + "    " + kTitle;
-    std::size_t last = std::string::npos;
-    int steps = 0;
-    for (const auto& [ms, line] : lines) {
-        const std::size_t at = title.find(line);
-        if (at == last) continue;
-        if (at != std::string::npos && last != std::string::npos && at == last + 1) ++steps;
-        last = at;
-    }
-    return steps;
-}
-
 }  // namespace
 
 E2E_TEST(PluginPacketModuleScrollsTheTitleSaysWhenItIsSilentAndSurvivesUnplugging) {
@@ -1389,11 +1375,11 @@ E2E_TEST(PluginPacketModuleScrollsTheTitleSaysWhenItIsSilentAndSurvivesUnpluggin
     // again after no answer; the model takes each as it comes.
     PacketReplay one(16);
     Replay(one, sessions[0]);
-    Note("scroll steps before the silence and after: " + std::to_string(TitleStepsOf(one.line1)));
-    CHECK(TitleStepsOf(one.line1) >= 6);
+    Note("scroll steps before the silence and after: " + std::to_string(TitleSteps(one.line1)));
+    CHECK(TitleSteps(one.line1) >= 6);
     PacketReplay two(16);
     Replay(two, sessions[1]);
-    CHECK(TitleStepsOf(two.line1) >= 3);
+    CHECK(TitleSteps(two.line1) >= 3);
     CHECK_EQ(two.model.Backlight(), 0);
     CHECK_EQ(ScreenLine(two.model, 0), std::string(16, ' '));
 }
@@ -1539,8 +1525,8 @@ E2E_TEST(PluginPacketModuleFollowsTheModuleWindowsCommandSet) {
     REQUIRE(!after.empty());
     PacketReplay replay(16);
     Replay(replay, after);
-    Note("scroll steps after the save: " + std::to_string(TitleStepsOf(replay.line1)));
-    CHECK(TitleStepsOf(replay.line1) >= 2);
+    Note("scroll steps after the save: " + std::to_string(TitleSteps(replay.line1)));
+    CHECK(TitleSteps(replay.line1) >= 2);
 }
 
 // The test player's log of the buttons that reach its window, which the key tests read: each
@@ -1736,8 +1722,8 @@ E2E_TEST(PluginSerialModuleKeysPressThePlayersButtons) {
     std::vector<std::pair<long long, std::string>> afterNoise;
     for (const auto& line : replay.line1)
         if (line.first > noiseMs) afterNoise.push_back(line);
-    Note("scroll steps after the noise: " + std::to_string(TitleStepsOf(afterNoise)));
-    CHECK(TitleStepsOf(afterNoise) >= 3);
+    Note("scroll steps after the noise: " + std::to_string(TitleSteps(afterNoise)));
+    CHECK(TitleSteps(afterNoise) >= 3);
 }
 
 // A packet module's key reports: a press of 1-6 (Up, Down, Left, Right, Enter, Exit) presses
