@@ -597,7 +597,11 @@ bool PtyCommand(const std::string& port, const std::string& what) {
                               : what == "hold"               ? "holding"
                                                              : what;
     const int before = CountOf(PtyLog(port), event);
-    std::ofstream(PtyFolder() + "\\cmd-" + port + ".txt") << what << "\n";
+    // Written aside and renamed into place: the helper may look between the file's creation
+    // and its write, and would take an empty command.
+    const std::string cmd = PtyFolder() + "\\cmd-" + port + ".txt";
+    std::ofstream(cmd + ".new") << what << "\n";
+    MoveFileExA((cmd + ".new").c_str(), cmd.c_str(), MOVEFILE_REPLACE_EXISTING);
     const bool done = WaitFor([&] { return CountOf(PtyLog(port), event) > before; }, 5000);
     if (!done) Fail(__FILE__, __LINE__, "the pty helper did not " + what + " " + port);
     return done;
